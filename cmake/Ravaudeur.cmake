@@ -25,8 +25,12 @@ function(ravaudeur_bibliotheque nom dossier)
 endfunction()
 
 # One GoogleTest executable from a folder tree of tests; each test becomes a CTest test.
+# Sources under a "pilotes/" folder are small driver programs (one process per scenario) and under
+# "fixtures/" test data: both stay out of the test executable. Every *.cmake file of the tree is
+# included after the executable exists, to add drivers and script-driven tests.
 function(ravaudeur_tests nom dossier)
   ravaudeur_sources(sources ${dossier})
+  list(FILTER sources EXCLUDE REGEX "/(pilotes|fixtures)/")
   set(code ${sources})
   list(FILTER code INCLUDE REGEX "\\.(cpp|c)$")
   if(NOT code)
@@ -38,4 +42,8 @@ function(ravaudeur_tests nom dossier)
   target_compile_definitions(${nom} PRIVATE RAVAUDEUR_DOSSIER_TESTS="${dossier}")
   gtest_discover_tests(${nom} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${nom}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  file(GLOB_RECURSE fragments CONFIGURE_DEPENDS ${dossier}/*.cmake)
+  foreach(fragment ${fragments})
+    include(${fragment})
+  endforeach()
 endfunction()
