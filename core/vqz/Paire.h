@@ -1,0 +1,17 @@
+#ifndef VQZ_PAIRE_H
+#define VQZ_PAIRE_H
+
+#include <cstdint>
+
+namespace vqz {
+
+// A stretch of a text: where it starts and how many units it covers.
+struct Paire
+{
+    std::int64_t debut = 0;
+    std::int64_t longueur = 0;
+};
+
+} // namespace vqz
+
+#endif
