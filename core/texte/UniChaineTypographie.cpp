@@ -1,6 +1,7 @@
 // Typography, case and line-end edits of UniChaine.
 
 #include "texte/UniChaine.h"
+#include "texte/UniChaineEdition_p.h"
 
 #include "unicode/TablesUnicode.h"
 #include "unicode/UniCaractere.h"
@@ -115,5 +116,204 @@ UniChaine UniChaine::Majusculise() const
 {
     UniChaine copie(*this);
     copie.Majusculise();
+    return copie;
+}
+
+// First letter -----------------------------------------------------------------------------------
+
+UniChaine& UniChaine::MajusculisePremiereLettre()
+{
+    if (texte.isEmpty())
+        return *this;
+    char16_t const u = texte.front().unicode();
+    if (!PossedeDrapeau(u, kMajuscule))
+    {
+        texte[0] = QChar(gInfoUniCaractere[u].majuscule);
+        etatAccent = 255;
+    }
+    return *this;
+}
+
+UniChaine UniChaine::DonneChaineMajusculiseePremiereLettre() const
+{
+    UniChaine copie(*this);
+    copie.MajusculisePremiereLettre();
+    return copie;
+}
+
+UniChaine& UniChaine::MinusculisePremiereLettre()
+{
+    if (texte.isEmpty())
+        return *this;
+    char16_t const u = texte.front().unicode();
+    if (!PossedeDrapeau(u, kMinuscule))
+    {
+        texte[0] = QChar(gInfoUniCaractere[u].minuscule);
+        etatAccent = 255;
+    }
+    return *this;
+}
+
+UniChaine UniChaine::MinusculisePremiereLettre() const
+{
+    UniChaine copie(*this);
+    copie.MinusculisePremiereLettre();
+    return copie;
+}
+
+// Accents and ligatures --------------------------------------------------------------------------
+
+UniChaine UniChaine::DonneChaineSansAccents() const
+{
+    QString resultat(texte);
+    QChar* t = resultat.data();
+    for (int i = 0, n = resultat.size(); i < n; ++i)
+        t[i] = QChar(gInfoUniCaractere[t[i].unicode()].sansAccent);
+    return UniChaine(resultat);
+}
+
+UniChaine UniChaine::DonneChaineMinusculiseSansAccents() const
+{
+    QString resultat(texte);
+    QChar* t = resultat.data();
+    for (int i = 0, n = resultat.size(); i < n; ++i)
+        t[i] = QChar(gInfoUniCaractere[gInfoUniCaractere[t[i].unicode()].sansAccent].minuscule);
+    return UniChaine(resultat);
+}
+
+namespace
+{
+
+// Replaces every 'ancien' by 'nouveau' in place; true when something changed.
+bool RemplaceTout(QString& texte, QString const& ancien, QString const& nouveau)
+{
+    if (!texte.contains(ancien))
+        return false;
+    texte.replace(ancien, nouveau);
+    return true;
+}
+
+} // namespace
+
+UniChaine& UniChaine::Deligature()
+{
+    static const struct
+    {
+        QString ligature;
+        QString lettres;
+    } kLigatures[] = {{QString(QChar(0x0153)), QStringLiteral("oe")},
+                      {QString(QChar(0x0152)), QStringLiteral("OE")},
+                      {QString(QChar(0x00E6)), QStringLiteral("ae")},
+                      {QString(QChar(0x00C6)), QStringLiteral("AE")}};
+    bool change = false;
+    for (auto const& l : kLigatures)
+        change |= RemplaceTout(texte, l.ligature, l.lettres);
+    // Only letters were put in: no mark appeared.
+    if (change)
+        AjusteEtatAccentApresSuppression(etatAccent);
+    return *this;
+}
+
+UniChaine UniChaine::Deligature() const
+{
+    UniChaine copie(*this);
+    copie.Deligature();
+    return copie;
+}
+
+UniChaine& UniChaine::AjusteTypographieSansEspaceFine()
+{
+    // The narrow no-break space inside guillemets becomes a plain no-break space; before
+    // ! ? ; it goes altogether.
+    static const QString kFine(QChar(0x202F));
+    static const QString kInsecable(QChar(0x00A0));
+    static const QString kOuvrant(QChar(0x00AB));
+    static const QString kFermant(QChar(0x00BB));
+    static const std::pair<QString, QString> kPaires[] = {
+        {kFine + kFermant, kInsecable + kFermant},
+        {kOuvrant + kFine, kOuvrant + kInsecable},
+        {kFine + u'!', QStringLiteral("!")},
+        {kFine + u'?', QStringLiteral("?")},
+        {kFine + u';', QStringLiteral(";")}};
+    if (!texte.contains(kFine))
+        return *this;
+    bool change = false;
+    for (auto const& p : kPaires)
+        change |= RemplaceTout(texte, p.first, p.second);
+    if (change)
+        AjusteEtatAccentApresSuppression(etatAccent);
+    return *this;
+}
+
+UniChaine UniChaine::AjusteTypographieSansEspaceFine() const
+{
+    UniChaine copie(*this);
+    copie.AjusteTypographieSansEspaceFine();
+    return copie;
+}
+
+UniChaine& UniChaine::NormaliseApostrophe(char16_t apostrophe)
+{
+    if (texte.size() < 2)
+        return *this;
+    QChar* t = texte.data();
+    for (int i = 0, n = texte.size(); i < n; ++i)
+        if (PossedeDrapeau(t[i].unicode(), kApostrophe))
+            t[i] = QChar(apostrophe);
+    etatAccent = 255;
+    return *this;
+}
+
+UniChaine UniChaine::NormaliseApostrophe(char16_t apostrophe) const
+{
+    UniChaine copie(*this);
+    copie.NormaliseApostrophe(apostrophe);
+    return copie;
+}
+
+// Line ends ----------------------------------------------------------------------------------
+
+UniChaine& UniChaine::ConvertisRetoursDeCharriot(UniChaine::Codage codage)
+{
+    QString cible;
+    switch (codage)
+    {
+    case kCodageMacRoman: cible = QStringLiteral("\r"); break;
+    case kCodageLatin9: cible = QStringLiteral("\n"); break;
+    case kCodageWinLatin1: cible = QStringLiteral("\r\n"); break;
+    default: return *this;
+    }
+    QChar const* t = texte.constData();
+    int const n = texte.size();
+    int premier = 0;
+    while (premier < n && t[premier] != u'\r' && t[premier] != u'\n')
+        ++premier;
+    if (premier == n)
+        return *this;
+    // One pass: CR LF, a lone CR and a lone LF are each one line end; nothing else is.
+    QString resultat;
+    resultat.reserve(n + n / 8);
+    resultat.append(t, premier);
+    for (int i = premier; i < n; ++i)
+    {
+        if (t[i] == u'\r')
+        {
+            resultat.append(cible);
+            if (i + 1 < n && t[i + 1] == u'\n')
+                ++i;
+        }
+        else if (t[i] == u'\n')
+            resultat.append(cible);
+        else
+            resultat.append(t[i]);
+    }
+    texte = resultat;
+    return *this;
+}
+
+UniChaine UniChaine::ConvertisRetoursDeCharriot(UniChaine::Codage codage) const
+{
+    UniChaine copie(*this);
+    copie.ConvertisRetoursDeCharriot(codage);
     return copie;
 }

@@ -1,0 +1,445 @@
+// Editing, escaping, tokens and percent-encoding of UniChaine.
+
+#include "texte/UniChaine.h"
+#include "texte/UniChaineEdition_p.h"
+
+#include "unicode/TablesUnicode.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QUrl>
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+
+inline int VersInt(unsigned valeur)
+{
+    return valeur > unsigned(INT_MAX) ? INT_MAX : int(valeur);
+}
+
+inline QChar const kBarreInverse(u'\\');
+
+} // namespace
+
+// Emptying and cutting ----------------------------------------------------------------------------
+
+UniChaine& UniChaine::Vide()
+{
+    texte.clear();
+    etatAccent = 255;
+    return *this;
+}
+
+UniChaine UniChaine::Vide() const
+{
+    return UniChaine();
+}
+
+UniChaine UniChaine::SousChaine(int position, int longueur) const
+{
+    int const n = texte.size();
+    if (position < 0)
+        position = 0;
+    UniChaine resultat;
+    if (position < n && longueur != 0)
+    {
+        if (longueur < 0 || longueur > n - position)
+            longueur = n - position;
+        resultat.texte = texte.mid(position, longueur);
+    }
+    // A part of a text without marks has none either.
+    resultat.etatAccent = etatAccent == 0 ? 0 : 255;
+    return resultat;
+}
+
+UniChaine& UniChaine::EnleveFin(unsigned n)
+{
+    texte.chop(VersInt(n));
+    etatAccent = 255;
+    return *this;
+}
+
+UniChaine UniChaine::EnleveFin(unsigned n) const
+{
+    UniChaine copie(*this);
+    copie.EnleveFin(n);
+    return copie;
+}
+
+UniChaine& UniChaine::EnleveDebut(unsigned n)
+{
+    texte.remove(0, VersInt(n));
+    etatAccent = 255;
+    return *this;
+}
+
+UniChaine UniChaine::EnleveDebut(unsigned n) const
+{
+    UniChaine copie(*this);
+    copie.EnleveDebut(n);
+    return copie;
+}
+
+UniChaine& UniChaine::EnleveIntervalle(unsigned position, unsigned n)
+{
+    if (position < unsigned(texte.size()))
+        texte.remove(int(position), std::min(VersInt(n), texte.size() - int(position)));
+    etatAccent = 255;
+    return *this;
+}
+
+UniChaine UniChaine::EnleveIntervalle(unsigned position, unsigned n) const
+{
+    UniChaine copie(*this);
+    copie.EnleveIntervalle(position, n);
+    return copie;
+}
+
+UniChaine& UniChaine::CoupeAuPremierRC()
+{
+    QChar const* t = texte.constData();
+    int const n = texte.size();
+    for (int i = 0; i < n; ++i)
+        if (PossedeDrapeau(t[i].unicode(), kFinDeLigne))
+        {
+            texte.truncate(i);
+            etatAccent = 255;
+            break;
+        }
+    return *this;
+}
+
+UniChaine UniChaine::CoupeAuPremierRC() const
+{
+    UniChaine copie(*this);
+    copie.CoupeAuPremierRC();
+    return copie;
+}
+
+UniChaine& UniChaine::CoupeAuDernierRC()
+{
+    // Without a line break the text stays whole.
+    QChar const* t = texte.constData();
+    for (int i = texte.size(); i-- > 0;)
+        if (PossedeDrapeau(t[i].unicode(), kFinDeLigne))
+        {
+            texte.remove(0, i + 1);
+            etatAccent = 255;
+            break;
+        }
+    return *this;
+}
+
+UniChaine UniChaine::CoupeAuDernierRC() const
+{
+    UniChaine copie(*this);
+    copie.CoupeAuDernierRC();
+    return copie;
+}
+
+// Replacing ---------------------------------------------------------------------------------------
+
+UniChaine& UniChaine::Remplace(char16_t ancienne, char16_t nouvelle)
+{
+    texte.replace(QChar(ancienne), QChar(nouvelle));
+    etatAccent = 255;
+    return *this;
+}
+
+UniChaine UniChaine::Remplace(char16_t ancienne, char16_t nouvelle) const
+{
+    UniChaine copie(*this);
+    copie.Remplace(ancienne, nouvelle);
+    return copie;
+}
+
+UniChaine& UniChaine::Remplace(UniChaine const& ancien, UniChaine const& nouveau)
+{
+    if (texte.indexOf(ancien.texte) < 0)
+        return *this;
+    texte.replace(ancien.texte, nouveau.texte);
+    AjusteEtatAccentApresRemplacement(etatAccent, nouveau);
+    return *this;
+}
+
+UniChaine UniChaine::Remplace(UniChaine const& ancien, UniChaine const& nouveau) const
+{
+    UniChaine copie(*this);
+    copie.Remplace(ancien, nouveau);
+    return copie;
+}
+
+UniChaine& UniChaine::Remplace(int position, int longueur, UniChaine const& nouveau)
+{
+    if (position < 0 || position > texte.size())
+        return *this;
+    longueur = std::clamp(longueur, 0, texte.size() - position);
+    texte.replace(position, longueur, nouveau.texte);
+    AjusteEtatAccentApresRemplacement(etatAccent, nouveau);
+    return *this;
+}
+
+UniChaine UniChaine::Remplace(int position, int longueur, UniChaine const& nouveau) const
+{
+    UniChaine copie(*this);
+    copie.Remplace(position, longueur, nouveau);
+    return copie;
+}
+
+// White space and markup --------------------------------------------------------------------------
+
+UniChaine& UniChaine::NettoieBlancs()
+{
+    texte = texte.trimmed();
+    return *this;
+}
+
+UniChaine UniChaine::NettoieBlancs() const
+{
+    UniChaine copie(*this);
+    copie.NettoieBlancs();
+    return copie;
+}
+
+UniChaine& UniChaine::ConsolideBlancs()
+{
+    if (texte.isEmpty())
+        return *this;
+    // The outer blanks may carry meaning (indentation, a separator): one of each end survives.
+    QChar const premier = texte.front();
+    QChar const dernier = texte.back();
+    QString resultat = texte.simplified();
+    if (premier.isSpace())
+        resultat.prepend(premier);
+    if (dernier.isSpace())
+        resultat.append(dernier);
+    texte = resultat;
+    return *this;
+}
+
+UniChaine UniChaine::ConsolideBlancs() const
+{
+    UniChaine copie(*this);
+    copie.ConsolideBlancs();
+    return copie;
+}
+
+UniChaine& UniChaine::NettoieHTML()
+{
+    int const ouvrant = texte.indexOf(QChar(u'<'));
+    if (ouvrant < 0)
+        return *this;
+    QString resultat;
+    resultat.reserve(texte.size());
+    QChar const* t = texte.constData();
+    int const n = texte.size();
+    bool enleve = false;
+    resultat.append(t, ouvrant);
+    for (int i = ouvrant; i < n;)
+    {
+        if (t[i] != u'<')
+        {
+            resultat.append(t[i++]);
+            continue;
+        }
+        int const fermant = texte.indexOf(QChar(u'>'), i + 1);
+        if (fermant < 0)
+        {
+            resultat.append(t + i, n - i);
+            break;
+        }
+        enleve = true;
+        i = fermant + 1;
+    }
+    if (!enleve)
+        return *this;
+    texte = resultat;
+    AjusteEtatAccentApresSuppression(etatAccent);
+    return *this;
+}
+
+UniChaine UniChaine::NettoieHTML() const
+{
+    UniChaine copie(*this);
+    copie.NettoieHTML();
+    return copie;
+}
+
+// Character transform -----------------------------------------------------------------------------
+
+UniChaine& UniChaine::CrypterRot13()
+{
+    QChar* t = texte.data();
+    int const n = texte.size();
+    for (int i = 0; i < n; ++i)
+    {
+        char16_t const u = t[i].unicode();
+        if (u >= u'a' && u <= u'z')
+            t[i] = QChar(char16_t(u'a' + (u - u'a' + 13) % 26));
+        else if (u >= u'A' && u <= u'Z')
+            t[i] = QChar(char16_t(u'A' + (u - u'A' + 13) % 26));
+        else if (u >= u'0' && u <= u'9')
+            t[i] = QChar(char16_t(u'0' + (u - u'0' + 5) % 10));
+    }
+    etatAccent = 255;
+    return *this;
+}
+
+UniChaine UniChaine::CrypterRot13() const
+{
+    UniChaine copie(*this);
+    copie.CrypterRot13();
+    return copie;
+}
+
+// Backslash escaping ------------------------------------------------------------------------------
+
+UniChaine UniChaine::ListeCaracteresTraitementBackslashAvecCaracteresSupplementaires(UniChaine const& extra)
+{
+    // The backslash first, so that existing backslashes are doubled before the others are escaped.
+    QString liste(kBarreInverse);
+    for (QChar c : extra.texte)
+        if (c != kBarreInverse)
+            liste.append(c);
+    return UniChaine(liste);
+}
+
+UniChaine& UniChaine::EncodeBackslash(UniChaine const& extra)
+{
+    QString const liste = ListeCaracteresTraitementBackslashAvecCaracteresSupplementaires(extra).texte;
+    for (QChar u : liste)
+    {
+        if (!texte.contains(u))
+            continue;
+        QString const echappe = QString(kBarreInverse) + u;
+        texte.replace(u, echappe);
+        AjusteEtatAccentApresRemplacement(etatAccent, UniChaine(echappe));
+    }
+    return *this;
+}
+
+UniChaine UniChaine::EncodeBackslash(UniChaine const& extra) const
+{
+    UniChaine copie(*this);
+    copie.EncodeBackslash(extra);
+    return copie;
+}
+
+UniChaine& UniChaine::DecodeBackslash(UniChaine const& extra)
+{
+    if (!texte.contains(kBarreInverse))
+        return *this;
+    QString const liste = ListeCaracteresTraitementBackslashAvecCaracteresSupplementaires(extra).texte;
+    for (QChar u : liste)
+    {
+        QString const echappe = QString(kBarreInverse) + u;
+        if (!texte.contains(echappe))
+            continue;
+        texte.replace(echappe, QString(u));
+        AjusteEtatAccentApresRemplacement(etatAccent, UniChaine(QString(u)));
+    }
+    return *this;
+}
+
+UniChaine UniChaine::DecodeBackslash(UniChaine const& extra) const
+{
+    UniChaine copie(*this);
+    copie.DecodeBackslash(extra);
+    return copie;
+}
+
+// Tokens ------------------------------------------------------------------------------------------
+
+UniChaine UniChaine::Joindre(std::vector<UniChaine> const& parties, bool echappe) const
+{
+    bool const encode = echappe && texte.size() == 1;
+    QString resultat;
+    for (std::size_t i = 0; i < parties.size(); ++i)
+    {
+        if (i > 0)
+            resultat.append(texte);
+        if (encode)
+            resultat.append(parties[i].EncodeBackslash(*this).texte);
+        else
+            resultat.append(parties[i].texte);
+    }
+    return UniChaine(resultat);
+}
+
+std::vector<UniChaine> UniChaine::Jetonise(char16_t separateur, bool garderVides, bool echappements) const
+{
+    QStringList morceaux = texte.split(QChar(separateur),
+        garderVides ? Qt::KeepEmptyParts : Qt::SkipEmptyParts, Qt::CaseSensitive);
+    std::vector<UniChaine> jetons;
+    jetons.reserve(std::size_t(morceaux.size()));
+    if (!echappements)
+    {
+        for (QString const& m : morceaux)
+            jetons.emplace_back(m);
+        return jetons;
+    }
+    UniChaine const extra{QString(QChar(separateur))};
+    for (int i = 0; i < morceaux.size(); ++i)
+    {
+        QString courant = morceaux[i];
+        // A separator behind an odd run of backslashes was escaped: glue the next token back.
+        while (i + 1 < morceaux.size())
+        {
+            int barres = 0;
+            for (int k = courant.size(); k-- > 0 && courant[k] == kBarreInverse;)
+                ++barres;
+            if (barres % 2 == 0)
+                break;
+            courant.append(QChar(separateur));
+            courant.append(morceaux[i + 1]);
+            morceaux.removeAt(i + 1);
+        }
+        UniChaine jeton(courant);
+        jeton.DecodeBackslash(extra);
+        jetons.push_back(jeton);
+    }
+    return jetons;
+}
+
+std::list<UniChaine> UniChaine::JetoniseEnListe(char16_t separateur, bool garderVides) const
+{
+    QStringList const morceaux = texte.split(QChar(separateur),
+        garderVides ? Qt::KeepEmptyParts : Qt::SkipEmptyParts, Qt::CaseSensitive);
+    std::list<UniChaine> jetons;
+    for (QString const& m : morceaux)
+        jetons.emplace_back(m);
+    return jetons;
+}
+
+// Percent-encoding --------------------------------------------------------------------------------
+
+UniChaine UniChaine::DonneChaineEchappayPourcent(UniChaine const& garder, UniChaine const& toujours,
+                                                 UniChaine::Codage codage) const
+{
+    QByteArray octets;
+    if (codage == kCodageWinLatin1)
+    {
+        // Lent by a copy, so that a buffer this object lent earlier stays good.
+        UniChaine const copie(*this);
+        octets = QByteArray(copie.PreteCString(kCodageWinLatin1));
+    }
+    else
+        octets = texte.toUtf8();
+    QByteArray const exclus = garder.texte.toLatin1() + ":/";
+    QByteArray const inclus = toujours.texte.toLatin1();
+    QByteArray encode = octets.toPercentEncoding(exclus, inclus, '%');
+    int const zero = encode.indexOf('\0');
+    if (zero >= 0)
+        encode.truncate(zero);
+    return UniChaine(QString::fromLatin1(encode));
+}
+
+UniChaine UniChaine::DonneChaineDesechappeePourcent(UniChaine const&) const
+{
+    // Units that are not escapes are taken as their UTF-8 bytes, so literal accented text
+    // survives next to escaped text.
+    return UniChaine(QUrl::fromPercentEncoding(texte.toUtf8()));
+}
