@@ -130,7 +130,87 @@ public:
 
     // Formatting, numbers and comparison (UniChaineFormat.cpp, UniChaineComparaison.cpp)
     // ---- begin: formatting section ----
+    // A small printf whose "%s" takes a UniChaine const*: flags "-" (left) and "0" (zeros), a
+    // width, no precision. "%d" int; "%u", "%x", "%X" unsigned; "%f" double with the width as
+    // its decimals (0 with "0" alone, else 10); "%p" "0x" and the pointer's low 32 bits; "%c"
+    // one code unit. Other letters print nothing and take no argument. A format ending inside
+    // a directive throws vqz::exceptions::IndexHorsBorne; the text built so far stays.
     UniChaine& vFormat(UniChaine format, va_list arguments);
+    UniChaine vFormat(UniChaine format, va_list arguments) const;
+    UniChaine& Format(UniChaine format, ...);
+    UniChaine Format(UniChaine format, ...) const;
+    // Qt's printf (QString::vasprintf) on a UTF-8 format, or on one decoded from 'codage'.
+    UniChaine& sprintf(char const* format, ...);
+    UniChaine sprintf(char const* format, ...) const;
+    UniChaine& vsprintf(char const* format, va_list arguments);
+    UniChaine vsprintf(char const* format, va_list arguments) const;
+    UniChaine& sprintf(Codage codage, char const* format, ...);
+    UniChaine sprintf(Codage codage, char const* format, ...) const;
+    UniChaine& vsprintf(Codage codage, char const* format, va_list arguments);
+    UniChaine vsprintf(Codage codage, char const* format, va_list arguments) const;
+
+    // Digits in a base (0 means 10; a base Qt cannot write means 10). The int form pads to a
+    // width through QString::arg (zeros or spaces, on the right when aGauche); the unsigned
+    // form ignores width and flags.
+    static UniChaine DepuisNombre(int valeur, int base = 10, int largeur = 0, bool zeros = false,
+                                  bool aGauche = false);
+    static UniChaine DepuisNombre(unsigned valeur, int base = 10, int largeur = 0,
+                                  bool zeros = false, bool aGauche = false);
+    // Fixed notation, "." as decimal point, no grouping.
+    static UniChaine DepuisNombre(double valeur, int decimales);
+    // A double without its decimals would silently pick the int form.
+    static UniChaine DepuisNombre(double valeur) = delete;
+    // The hexadecimal digits of the text, every other unit skipped ("0x1F" gives 31).
+    std::uint32_t DonneEntierHex() const;
+
+    // Exact comparison by UTF-16 code units: -1, 0 or 1.
+    int Compare(UniChaine const& autre) const;
+    bool operator<(UniChaine const& autre) const { return Compare(autre) < 0; }
+    bool Egal(UniChaine const& autre) const;
+    bool operator==(UniChaine const& autre) const { return Egal(autre); }
+    bool operator!=(UniChaine const& autre) const { return !Egal(autre); }
+    // Equality of the whole texts under the tolerances (kMalgrayAucun: exact).
+    bool Egal(UniChaine const& autre, Malgray malgray) const;
+    friend constexpr Malgray operator|(Malgray a, Malgray b)
+    {
+        return static_cast<Malgray>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+    }
+
+    bool CommencePar(UniChaine const& prefixe) const;
+    bool TerminePar(UniChaine const& suffixe) const;
+    // The prefix against as many units of this text from 'debut'.
+    bool CommencePar(UniChaine const& prefixe, Malgray malgray, unsigned debut = 0) const;
+    bool TerminePar(UniChaine const& suffixe, Malgray malgray) const;
+
+    // Two units under the tolerances (the ligature bit plays no part here).
+    static bool UniCarEgalOption(char16_t a, char16_t b, Malgray malgray);
+    // Two stretches under the tolerances; a stretch outside its text throws IndexHorsBorne.
+    static bool UniCarPtrEgalOption(UniChaine const& a, int debutA, int longueurA,
+                                    UniChaine const& b, int debutB, int longueurB,
+                                    Malgray malgray);
+    // The same, a ligature (oe, OE, ae, AE) on one side matching its two letters on the other.
+    static bool ContientMalgrayLigature(UniChaine const& a, int debutA, int longueurA,
+                                        UniChaine const& b, int debutB, int longueurB,
+                                        Malgray malgray);
+
+    // Equal code units at the start, at the end of both texts.
+    int LongueurPrefixeCommun(UniChaine const& autre) const;
+    int LongueurSuffixeCommun(UniChaine const& autre) const;
+
+    bool EstToutEnMinuscules() const;
+    bool EstToutEnMajuscules() const;
+    bool ContientMajuscule() const;
+    bool CommenceParMajuscule() const;
+
+    // Locale collation (secondary strength, punctuation and spaces shifted) with the collator
+    // that InitialiseLocale opened for the interface language; before that, Compare.
+    int CompareLocale(UniChaine const& autre) const;
+    // Opens the collator for a locale name ("fr_CA", "en_CA") and keeps it for the process;
+    // throws vqz::exceptions::OuvertureEchouee when ICU cannot open or set it up. Called once
+    // at start-up, before other threads compare.
+    static void InitialiseLocale(UniChaine const& nomLocale);
+    // Never closed; null until InitialiseLocale.
+    static struct UCollator* monCollatorLocale;
     // ---- end: formatting section ----
 
     // Search, editing, typography and tokens (UniChaineRecherche.cpp)
