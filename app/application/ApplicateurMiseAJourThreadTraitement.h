@@ -1,0 +1,49 @@
+#pragma once
+
+#include "texte/UniChaine.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <cstdint>
+
+class QTimer;
+class ControleurMiseAJour;
+
+// The thread that applies an update package to the work copy. The progress window creates it,
+// starts it and destroys it; its signals reach the window through queued connections.
+class ApplicateurMiseAJourThreadTraitement : public QThread
+{
+    Q_OBJECT
+
+public:
+    ApplicateurMiseAJourThreadTraitement(ControleurMiseAJour* modele, QObject* parent);
+    ~ApplicateurMiseAJourThreadTraitement() override;
+
+    // BSDIFF40 patcher. argv: program name (ignored), old file ("/dev/null" for an empty old
+    // file), new file, patch file. Returns 0 when the new file is written, or when the run is
+    // cancelled before anything is written; otherwise a result code from 1 to 25. The new file
+    // is written only once the whole patch is applied in memory, so old and new may be one file.
+    int bspatch_main(int argc, char** argv);
+
+    // Signed 64-bit value of an 8-byte sign-magnitude number of the patch format.
+    static int64_t offtin(unsigned char* buf);
+
+    QTimer* minuterie;
+    UniChaine messageEchec;
+    ControleurMiseAJour* modele;
+    UniChaine repertoireVarTmp;
+    int32_t tailleTraitee;
+    std::atomic<bool> annulationDemandee;
+    int32_t codeSortie;
+
+signals:
+    void SignalDebuteTraitementMiseAJour(int);
+    void SignalDebuteTraitementFichier(QString, int);
+    void SignalEnvoieProgression(int, int);
+    void SignalErreurMiseAJour(int);
+
+public slots:
+    void PriseAnnuleMiseAJour();
+};

@@ -1,0 +1,655 @@
+// 64-bit file offsets on the 32-bit build too (fseeko, ftello, lseek).
+#ifndef _FILE_OFFSET_BITS
+#define _FILE_OFFSET_BITS 64
+#endif
+
+#include "bsdiff/RoutinesBsdiff.h"
+#include "bsdiff/Bsdiff_p.h"
+
+#include <bzlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static_assert(sizeof(off_t) == 8, "64-bit file offsets are needed");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the prefix comparison reads words little-endian");
+
+namespace RoutinesBsdiff
+{
+namespace detail
+{
+
+Octets Reserve(int64_t n)
+{
+    if (n < 0 || static_cast<uint64_t>(n) >= SIZE_MAX)
+    {
+        errno = ENOMEM;
+        return Octets();
+    }
+    return Octets(static_cast<unsigned char*>(std::malloc(static_cast<size_t>(n) + 1)));
+}
+
+bool LisFichierEntier(const char* chemin, Octets& donnees, int64_t& taille)
+{
+    const int fd = ::open(chemin, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    auto echec = [fd](int erreur) {
+        ::close(fd);
+        errno = erreur;
+        return false;
+    };
+    struct stat etat;
+    if (::fstat(fd, &etat) != 0)
+        return echec(errno);
+    if (S_ISDIR(etat.st_mode))
+        return echec(EISDIR);
+    const off_t fin = ::lseek(fd, 0, SEEK_END);
+    if (fin < 0)
+        return echec(errno);
+    Octets tampon = Reserve(fin);
+    if (!tampon)
+        return echec(ENOMEM);
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return echec(errno);
+    // read() hands over at most about 2 GiB per call, and may be interrupted.
+    int64_t lu = 0;
+    while (lu < fin)
+    {
+        const size_t morceau = static_cast<size_t>(std::min<int64_t>(fin - lu, int64_t(1) << 30));
+        const ssize_t n = ::read(fd, tampon.get() + lu, morceau);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return echec(errno);
+        if (n == 0)
+            return echec(EIO); // the file shrank while it was read
+        lu += n;
+    }
+    if (::close(fd) != 0)
+        return false;
+    donnees = std::move(tampon);
+    taille = fin;
+    return true;
+}
+
+} // namespace detail
+
+using detail::Octets;
+
+namespace
+{
+
+// Every failure of the differ ends the whole process at once, from whichever thread meets it:
+// one line written in one piece, then _exit, so that no other thread runs the static
+// destructors under a running generation.
+[[noreturn]] void Echoue(bool avecErreurSysteme, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+[[noreturn]] void Echoue(bool avecErreurSysteme, const char* format, ...)
+{
+    const int erreur = errno;
+    std::string ligne = program_invocation_short_name;
+    ligne += ": ";
+    if (format)
+    {
+        va_list args;
+        va_start(args, format);
+        va_list copie;
+        va_copy(copie, args);
+        const int n = std::vsnprintf(nullptr, 0, format, copie);
+        va_end(copie);
+        if (n > 0)
+        {
+            std::string message(static_cast<size_t>(n) + 1, '\0');
+            std::vsnprintf(&message[0], message.size(), format, args);
+            message.resize(static_cast<size_t>(n));
+            ligne += message;
+        }
+        va_end(args);
+        if (avecErreurSysteme)
+            ligne += ": ";
+    }
+    if (avecErreurSysteme)
+    {
+        char tampon[256];
+        ligne += strerror_r(erreur, tampon, sizeof tampon);
+    }
+    ligne += '\n';
+    const char* p = ligne.data();
+    size_t reste = ligne.size();
+    while (reste > 0)
+    {
+        const ssize_t n = ::write(STDERR_FILENO, p, reste);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        p += n;
+        reste -= static_cast<size_t>(n);
+    }
+    ::_exit(1);
+}
+
+struct LibereEntiers
+{
+    void operator()(int64_t* p) const { std::free(p); }
+};
+using Entiers = std::unique_ptr<int64_t[], LibereEntiers>;
+
+Entiers ReserveEntiers(int64_t n)
+{
+    if (n < 0 || static_cast<uint64_t>(n) > SIZE_MAX / sizeof(int64_t))
+    {
+        errno = ENOMEM;
+        return Entiers();
+    }
+    return Entiers(static_cast<int64_t*>(std::malloc(static_cast<size_t>(n) * sizeof(int64_t))));
+}
+
+// ---- Suffix sort -------------------------------------------------------------------------------
+
+inline int64_t Cle(const int64_t* I, const int64_t* V, int64_t k, int64_t h)
+{
+    return V[I[k] + h];
+}
+
+// Seals I[debut, debut + n) as one group: its number is its last index; a single entry is sorted.
+inline void FermeGroupe(int64_t* I, int64_t* V, int64_t debut, int64_t n)
+{
+    const int64_t numero = debut + n - 1;
+    for (int64_t k = debut; k < debut + n; ++k)
+        V[I[k]] = numero;
+    if (n == 1)
+        I[debut] = -1;
+}
+
+// Small groups: pick out the entries of the smallest key, again and again.
+void TriParSelection(int64_t* I, int64_t* V, int64_t debut, int64_t n, int64_t h)
+{
+    const int64_t fin = debut + n;
+    for (int64_t k = debut; k < fin;)
+    {
+        int64_t cleMin = Cle(I, V, k, h);
+        int64_t nb = 1;
+        for (int64_t j = k + 1; j < fin; ++j)
+        {
+            const int64_t c = Cle(I, V, j, h);
+            if (c < cleMin)
+            {
+                cleMin = c;
+                std::swap(I[k], I[j]);
+                nb = 1;
+            }
+            else if (c == cleMin)
+            {
+                std::swap(I[k + nb], I[j]);
+                ++nb;
+            }
+        }
+        FermeGroupe(I, V, k, nb);
+        k += nb;
+    }
+}
+
+// Guaranteed O(n log n) path for a range on which the partitions keep coming out lopsided.
+// Nothing in V changes while the range is sorted, so the keys are a fixed order. All entries of
+// the range share one group number g; the keys equal to g point into groups that are being
+// refined, so that run is delimited before any group number of the range changes.
+void TriDeSecours(int64_t* I, int64_t* V, int64_t debut, int64_t n, int64_t h)
+{
+    int64_t* const a = I + debut;
+    std::sort(a, a + n, [V, h](int64_t x, int64_t y) { return V[x + h] < V[y + h]; });
+    const int64_t g = V[a[0]];
+    int64_t debutG = n, finG = n;
+    for (int64_t k = 0; k < n; ++k)
+    {
+        if (V[a[k] + h] == g)
+        {
+            debutG = k;
+            finG = k + 1;
+            while (finG < n && V[a[finG] + h] == g)
+                ++finG;
+            break;
+        }
+    }
+    for (int64_t k = 0; k < n;)
+    {
+        int64_t j;
+        if (k == debutG)
+            j = finG;
+        else
+        {
+            const int64_t c = V[a[k] + h];
+            j = k + 1;
+            while (j < n && j != debutG && V[a[j] + h] == c)
+                ++j;
+        }
+        FermeGroupe(I, V, debut + k, j - k);
+        k = j;
+    }
+}
+
+int Log2(int64_t n)
+{
+    int l = 0;
+    while (n > 1)
+    {
+        n >>= 1;
+        ++l;
+    }
+    return l;
+}
+
+} // namespace
+
+void split(int64_t* I, int64_t* V, int64_t debut, int64_t longueur, int64_t h)
+{
+    // Three-way partitions around the key of the middle entry. The group numbers only ever get
+    // finer, so the parts may be refined in any order: the smaller one is done by recursion and
+    // the larger one by the loop, which keeps the stack depth logarithmic.
+    int budget = 2 * Log2(longueur) + 4;
+    while (longueur > 0)
+    {
+        if (longueur < 16)
+        {
+            TriParSelection(I, V, debut, longueur, h);
+            return;
+        }
+        if (budget-- == 0)
+        {
+            TriDeSecours(I, V, debut, longueur, h);
+            return;
+        }
+        const int64_t pivot = Cle(I, V, debut + longueur / 2, h);
+        int64_t inf = debut, i = debut, sup = debut + longueur;
+        while (i < sup)
+        {
+            const int64_t c = Cle(I, V, i, h);
+            if (c < pivot)
+                std::swap(I[inf++], I[i++]);
+            else if (c > pivot)
+                std::swap(I[i], I[--sup]);
+            else
+                ++i;
+        }
+        FermeGroupe(I, V, inf, sup - inf);
+        const int64_t nPetits = inf - debut;
+        const int64_t nGrands = debut + longueur - sup;
+        if (nPetits < nGrands)
+        {
+            split(I, V, debut, nPetits, h);
+            debut = sup;
+            longueur = nGrands;
+        }
+        else
+        {
+            split(I, V, sup, nGrands, h);
+            longueur = nPetits;
+        }
+    }
+}
+
+void qsufsort(int64_t* I, int64_t* V, const unsigned char* old, int64_t oldsize)
+{
+    int64_t compte[256] = {};
+    for (int64_t i = 0; i < oldsize; ++i)
+        ++compte[old[i]];
+    // Bucket of byte c: indices [premier[c], premier[c] + compte[c]); index 0 is the empty suffix.
+    int64_t premier[256];
+    int64_t place[256];
+    int64_t s = 1;
+    for (int c = 0; c < 256; ++c)
+    {
+        premier[c] = s;
+        place[c] = s;
+        s += compte[c];
+    }
+    for (int64_t i = 0; i < oldsize; ++i)
+    {
+        const unsigned char c = old[i];
+        I[place[c]++] = i;
+        V[i] = premier[c] + compte[c] - 1;
+    }
+    I[0] = oldsize;
+    V[oldsize] = 0;
+    for (int c = 0; c < 256; ++c)
+        if (compte[c] == 1)
+            I[premier[c]] = -1;
+    I[0] = -1;
+
+    // A negative entry starts a run of that many sorted entries.
+    for (int64_t h = 1; I[0] != -(oldsize + 1); h += h)
+    {
+        int64_t trie = 0;
+        int64_t i = 0;
+        while (i < oldsize + 1)
+        {
+            if (I[i] < 0)
+            {
+                trie -= I[i];
+                i -= I[i];
+            }
+            else
+            {
+                if (trie)
+                    I[i - trie] = -trie;
+                const int64_t n = V[I[i]] + 1 - i;
+                split(I, V, i, n, h);
+                i += n;
+                trie = 0;
+            }
+        }
+        if (trie)
+            I[i - trie] = -trie;
+    }
+    for (int64_t i = 0; i < oldsize + 1; ++i)
+        I[V[i]] = i;
+}
+
+void offtout(int64_t x, unsigned char* buf)
+{
+    uint64_t m = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+    for (int i = 0; i < 8; ++i)
+    {
+        buf[i] = static_cast<unsigned char>(m & 0xFF);
+        m >>= 8;
+    }
+    buf[7] &= 0x7F; // INT64_MIN has no sign-magnitude form; the differ never writes it
+    if (x < 0)
+        buf[7] |= 0x80;
+}
+
+namespace
+{
+
+// ---- Scan --------------------------------------------------------------------------------------
+
+// Length of the common prefix of a and b, both at least `limite` long, known equal up to `deja`.
+inline int64_t Prefixe(const unsigned char* a, const unsigned char* b, int64_t deja, int64_t limite)
+{
+    int64_t i = deja;
+    while (i + 8 <= limite)
+    {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            return i + (__builtin_ctzll(x ^ y) >> 3);
+        i += 8;
+    }
+    while (i < limite && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// Longest match of motif in the old data by binary search over the suffix array. Every suffix
+// between the two bounds shares with the motif at least the shorter of the bounds' common
+// prefixes, so each comparison starts there: long runs cost their length once, not once per step.
+int64_t Cherche(const int64_t* I, const unsigned char* ancien, int64_t tailleAncien,
+                const unsigned char* motif, int64_t tailleMotif, int64_t& position)
+{
+    auto prefixeDe = [&](int64_t k, int64_t deja) {
+        const int64_t p = I[k];
+        return Prefixe(ancien + p, motif, deja, std::min(tailleAncien - p, tailleMotif));
+    };
+    int64_t debut = 0, fin = tailleAncien;
+    int64_t pDebut = prefixeDe(debut, 0);
+    int64_t pFin = prefixeDe(fin, 0);
+    while (fin - debut >= 2)
+    {
+        const int64_t milieu = debut + (fin - debut) / 2;
+        const int64_t p = prefixeDe(milieu, std::min(pDebut, pFin));
+        const int64_t o = I[milieu];
+        const bool avant = p < std::min(tailleAncien - o, tailleMotif) && ancien[o + p] < motif[p];
+        if (avant)
+        {
+            debut = milieu;
+            pDebut = p;
+        }
+        else
+        {
+            fin = milieu;
+            pFin = p;
+        }
+    }
+    if (pDebut > pFin)
+    {
+        position = I[debut];
+        return pDebut;
+    }
+    position = I[fin];
+    return pFin;
+}
+
+void EcrisBloc(BZFILE* bz, unsigned char* donnees, int64_t n)
+{
+    int erreur = BZ_OK;
+    for (int64_t fait = 0; fait < n;)
+    {
+        const int morceau = static_cast<int>(std::min<int64_t>(n - fait, int64_t(1) << 30));
+        BZ2_bzWrite(&erreur, bz, donnees + fait, morceau);
+        if (erreur != BZ_OK)
+            Echoue(false, "BZ2_bzWrite, bz2err = %d", erreur);
+        fait += morceau;
+    }
+}
+
+BZFILE* OuvreEcrivain(FILE* f)
+{
+    int erreur = BZ_OK;
+    BZFILE* bz = BZ2_bzWriteOpen(&erreur, f, 9, 0, 0);
+    if (erreur != BZ_OK)
+        Echoue(false, "BZ2_bzWriteOpen, bz2err = %d", erreur);
+    return bz;
+}
+
+void FermeEcrivain(BZFILE* bz)
+{
+    int erreur = BZ_OK;
+    BZ2_bzWriteClose(&erreur, bz, 0, nullptr, nullptr);
+    if (erreur != BZ_OK)
+        Echoue(false, "BZ2_bzWriteClose, bz2err = %d", erreur);
+}
+
+int64_t Position(FILE* f)
+{
+    const off_t p = ftello(f);
+    if (p == -1)
+        Echoue(true, "ftello");
+    return p;
+}
+
+// Walks the new data, writes the control triples to bz and fills the diff and extra buffers.
+void Balaye(const int64_t* I, const unsigned char* ancien, int64_t tailleAncien, const unsigned char* nouveau,
+            int64_t tailleNouveau, unsigned char* diff, int64_t& lgDiff, unsigned char* extra, int64_t& lgExtra,
+            BZFILE* bz)
+{
+    int64_t scan = 0, lg = 0, pos = 0;
+    int64_t dernierScan = 0, dernierePos = 0, dernierDecalage = 0;
+    auto concordeAvant = [&](int64_t j) {
+        const int64_t o = j + dernierDecalage;
+        return o >= 0 && o < tailleAncien && ancien[o] == nouveau[j];
+    };
+
+    while (scan < tailleNouveau)
+    {
+        // Look for a match that is clearly better than carrying on with the previous alignment.
+        int64_t score = 0;
+        scan += lg;
+        int64_t compte = scan; // score counts the bytes of [scan, compte) that match under it
+        for (; scan < tailleNouveau; ++scan)
+        {
+            lg = Cherche(I, ancien, tailleAncien, nouveau + scan, tailleNouveau - scan, pos);
+            for (; compte < scan + lg; ++compte)
+                if (concordeAvant(compte))
+                    ++score;
+            if ((lg == score && lg != 0) || lg > score + 8)
+                break;
+            if (concordeAvant(scan))
+                --score;
+        }
+        if (lg == score && scan != tailleNouveau)
+            continue;
+
+        // Forward from the previous match, backward from the new one, each as far as
+        // 2 x matches - length is best.
+        int64_t lgAvant = 0;
+        {
+            const int64_t limite = std::min(scan - dernierScan, tailleAncien - dernierePos);
+            int64_t egaux = 0, meilleur = 0;
+            for (int64_t i = 1; i <= limite; ++i)
+            {
+                if (ancien[dernierePos + i - 1] == nouveau[dernierScan + i - 1])
+                    ++egaux;
+                if (2 * egaux - i > meilleur)
+                {
+                    meilleur = 2 * egaux - i;
+                    lgAvant = i;
+                }
+            }
+        }
+        int64_t lgArriere = 0;
+        if (scan < tailleNouveau)
+        {
+            const int64_t limite = std::min(scan - dernierScan, pos);
+            int64_t egaux = 0, meilleur = 0;
+            for (int64_t i = 1; i <= limite; ++i)
+            {
+                if (ancien[pos - i] == nouveau[scan - i])
+                    ++egaux;
+                if (2 * egaux - i > meilleur)
+                {
+                    meilleur = 2 * egaux - i;
+                    lgArriere = i;
+                }
+            }
+        }
+        // Overlapping extensions: the boundary goes where the forward side gains most over
+        // the backward one.
+        if (dernierScan + lgAvant > scan - lgArriere)
+        {
+            const int64_t recouvrement = (dernierScan + lgAvant) - (scan - lgArriere);
+            int64_t solde = 0, meilleur = 0, coupe = 0;
+            for (int64_t i = 0; i < recouvrement; ++i)
+            {
+                const int64_t j = scan - lgArriere + i;
+                if (nouveau[j] == ancien[dernierePos + (j - dernierScan)])
+                    ++solde;
+                if (nouveau[j] == ancien[pos + (j - scan)])
+                    --solde;
+                if (solde > meilleur)
+                {
+                    meilleur = solde;
+                    coupe = i + 1;
+                }
+            }
+            lgAvant += coupe - recouvrement;
+            lgArriere -= coupe;
+        }
+
+        for (int64_t i = 0; i < lgAvant; ++i)
+            diff[lgDiff + i] = static_cast<unsigned char>(nouveau[dernierScan + i] - ancien[dernierePos + i]);
+        const int64_t nExtra = (scan - lgArriere) - (dernierScan + lgAvant);
+        if (nExtra > 0)
+            std::memcpy(extra + lgExtra, nouveau + dernierScan + lgAvant, static_cast<size_t>(nExtra));
+        lgDiff += lgAvant;
+        lgExtra += nExtra;
+
+        unsigned char triple[24];
+        offtout(lgAvant, triple);
+        offtout(nExtra, triple + 8);
+        offtout((pos - lgArriere) - (dernierePos + lgAvant), triple + 16);
+        EcrisBloc(bz, triple, sizeof triple);
+
+        dernierScan = scan - lgArriere;
+        dernierePos = pos - lgArriere;
+        dernierDecalage = pos - scan;
+    }
+}
+
+} // namespace
+
+int bsdiff_main(int argc, char** argv)
+{
+    if (argc != 4)
+        Echoue(false, "usage: %s oldfile newfile patchfile\n", argc > 0 && argv[0] ? argv[0] : "");
+    const char* const cheminAncien = argv[1];
+    const char* const cheminNouveau = argv[2];
+    const char* const cheminPatch = argv[3];
+
+    Octets ancien;
+    int64_t tailleAncien = 0;
+    if (std::strcmp(cheminAncien, "/dev/null") == 0)
+    {
+        ancien = detail::Reserve(0);
+        if (!ancien)
+            Echoue(true, "%s", cheminAncien);
+    }
+    else if (!detail::LisFichierEntier(cheminAncien, ancien, tailleAncien))
+        Echoue(true, "%s", cheminAncien);
+
+    Entiers I = ReserveEntiers(tailleAncien + 1);
+    {
+        Entiers V = ReserveEntiers(tailleAncien + 1);
+        if (!I || !V)
+            Echoue(true, nullptr);
+        qsufsort(I.get(), V.get(), ancien.get(), tailleAncien);
+    }
+
+    Octets nouveau;
+    int64_t tailleNouveau = 0;
+    if (!detail::LisFichierEntier(cheminNouveau, nouveau, tailleNouveau))
+        Echoue(true, "%s", cheminNouveau);
+    Octets diff = detail::Reserve(tailleNouveau);
+    Octets extra = detail::Reserve(tailleNouveau);
+    if (!diff || !extra)
+        Echoue(true, nullptr);
+
+    FILE* const patch = std::fopen(cheminPatch, "w+be");
+    if (!patch)
+        Echoue(true, "%s", cheminPatch);
+
+    unsigned char entete[32];
+    std::memcpy(entete, "BSDIFF40", 8);
+    offtout(0, entete + 8);
+    offtout(0, entete + 16);
+    offtout(tailleNouveau, entete + 24);
+    if (std::fwrite(entete, 32, 1, patch) != 1)
+        Echoue(true, "fwrite(%s)", cheminPatch);
+
+    int64_t lgDiff = 0, lgExtra = 0;
+    BZFILE* bz = OuvreEcrivain(patch);
+    Balaye(I.get(), ancien.get(), tailleAncien, nouveau.get(), tailleNouveau, diff.get(), lgDiff, extra.get(),
+           lgExtra, bz);
+    FermeEcrivain(bz);
+    const int64_t finControle = Position(patch);
+    offtout(finControle - 32, entete + 8);
+
+    bz = OuvreEcrivain(patch);
+    EcrisBloc(bz, diff.get(), lgDiff);
+    FermeEcrivain(bz);
+    offtout(Position(patch) - finControle, entete + 16);
+
+    bz = OuvreEcrivain(patch);
+    EcrisBloc(bz, extra.get(), lgExtra);
+    FermeEcrivain(bz);
+
+    if (fseeko(patch, 0, SEEK_SET) != 0)
+        Echoue(true, "fseeko");
+    if (std::fwrite(entete, 32, 1, patch) != 1)
+        Echoue(true, "fwrite(%s)", cheminPatch);
+    if (std::fclose(patch) != 0)
+        Echoue(true, "fclose");
+    return 0;
+}
+
+} // namespace RoutinesBsdiff
