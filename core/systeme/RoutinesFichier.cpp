@@ -1,0 +1,235 @@
+#include "systeme/RoutinesFichier.h"
+
+#include "systeme/RoutinesRepertoire.h"
+#include "texte/UniChemin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace
+{
+// The permission test shared by PeutExecuter and PeutEcrire: the "other" bit, or the owner bit
+// of a file that belongs to the effective user.
+bool PermissionPourUtilisateur(const QFileInfo& info, QFile::Permission autres, QFile::Permission proprietaire)
+{
+    if (!info.exists())
+        return false;
+    const QFile::Permissions permissions = info.permissions();
+    if (permissions & autres)
+        return true;
+    return (permissions & proprietaire) && info.ownerId() == uint(geteuid());
+}
+
+QByteArray OctetsChemin(const QString& chemin)
+{
+    return QFile::encodeName(chemin);
+}
+} // namespace
+
+bool EstVerrouillayFichier(UniChaine const&)
+{
+    return false;
+}
+
+void VerrouilleFichier(UniChaine const&)
+{
+}
+
+void DeverrouilleFichier(UniChaine const&)
+{
+}
+
+bool EstEnUtilisation(UniChaine const&)
+{
+    return true;
+}
+
+void DetruisFichierJoker(UniChaine const&, UniChaine const&)
+{
+}
+
+bool DetruisFichier(UniChaine const& chemin, unsigned int)
+{
+    return QFile::remove(chemin);
+}
+
+bool FichierExiste(UniChaine const& nom, UniChaine const& dossier)
+{
+    if (dossier.EstVide())
+        return QFile::exists(nom);
+    QString chemin = dossier;
+    if (!chemin.endsWith(QLatin1Char('/')))
+        chemin.append(QLatin1Char('/'));
+    return QFile::exists(chemin + QString(nom));
+}
+
+bool CompareNomsRepertoires(UniChaine const& a, UniChaine const& b)
+{
+    UniChaine propreA = a;
+    UniChaine propreB = b;
+    RoutinesRepertoire::NettoieRepertoire(propreA);
+    RoutinesRepertoire::NettoieRepertoire(propreB);
+    return QString(propreA) == QString(propreB);
+}
+
+bool PeutLire(UniChaine const& chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return false;
+    fichier.close();
+    return true;
+}
+
+bool EstBinaire(UniChaine const& chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray octets = fichier.readAll();
+    return !octets.isEmpty() && octets.contains('\0');
+}
+
+bool EstRTF(UniChaine const& chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray debut = fichier.read(6);
+    return debut == QByteArray("{\\rtf1");
+}
+
+namespace RoutinesFichier
+{
+bool DetruisFichier(UniChaine const& chemin, unsigned int)
+{
+    return QFile::remove(chemin);
+}
+
+bool FichierExiste(UniChaine const& chemin)
+{
+    return QFile::exists(chemin);
+}
+
+bool EstFichier(UniChaine const& chemin, bool sansLiens)
+{
+    const QFileInfo info(chemin);
+    if (sansLiens && info.isSymLink())
+        return false;
+    return info.isFile();
+}
+
+bool EstDossier(UniChaine const& chemin, bool sansLiens)
+{
+    const QFileInfo info(chemin);
+    if (sansLiens && info.isSymLink())
+        return false;
+    return info.isDir();
+}
+
+bool PeutExecuter(UniChaine const& chemin)
+{
+    return PermissionPourUtilisateur(QFileInfo(chemin), QFile::ExeOther, QFile::ExeOwner);
+}
+
+bool PeutEcrire(UniChaine const& chemin)
+{
+    UniChaine existant = chemin;
+    while (!existant.EstVide() && !QFileInfo::exists(existant))
+        RoutinesRepertoire::EnleveDernierDossierRepertoire(existant);
+    if (existant.EstVide())
+        return false;
+    return PermissionPourUtilisateur(QFileInfo(existant), QFile::WriteOther, QFile::WriteOwner);
+}
+
+bool PeutLire(UniChaine const& chemin)
+{
+    return ::PeutLire(chemin);
+}
+
+bool RenommeFichier(UniChaine const& ancien, UniChaine const& nouveau)
+{
+    return QFile::rename(ancien, nouveau);
+}
+
+bool CopieFichier(UniChemin const& source, UniChemin const& destination)
+{
+    const QString cheminSource = source;
+    const QString cheminDestination = destination;
+    if (!FichierExiste(source) || !PeutEcrire(destination))
+        return false;
+
+    // A file copied onto itself (the same path, a hard link, or a link to it) would be emptied.
+    struct stat etatSource;
+    struct stat etatDestination;
+    if (stat(OctetsChemin(cheminSource).constData(), &etatSource) != 0)
+        return false;
+    if (lstat(OctetsChemin(cheminDestination).constData(), &etatDestination) == 0 &&
+        etatSource.st_dev == etatDestination.st_dev && etatSource.st_ino == etatDestination.st_ino)
+        return false;
+    if (stat(OctetsChemin(cheminDestination).constData(), &etatDestination) == 0 &&
+        etatSource.st_dev == etatDestination.st_dev && etatSource.st_ino == etatDestination.st_ino)
+        return false;
+
+    QFile lecture(cheminSource);
+    if (!lecture.open(QIODevice::ReadOnly))
+        return false;
+
+    // The copy goes into a new file made exclusively beside the destination, then takes its place
+    // in one rename: until then the old destination is untouched.
+    const QFileInfo infoDestination(cheminDestination);
+    QTemporaryFile copie(infoDestination.absolutePath() + QLatin1String("/.copie-XXXXXX"));
+    copie.setAutoRemove(true);
+    if (!copie.open())
+        return false;
+    char morceau[65536];
+    for (;;)
+    {
+        const qint64 lu = lecture.read(morceau, sizeof morceau);
+        if (lu < 0)
+            return false;
+        if (lu == 0)
+            break;
+        if (copie.write(morceau, lu) != lu)
+            return false;
+    }
+    if (!lecture.atEnd())
+        return false;
+    if (!copie.flush() || fsync(copie.handle()) != 0)
+        return false;
+    copie.setPermissions(lecture.permissions());
+    const QString cheminCopie = copie.fileName();
+    copie.close();
+    if (::rename(OctetsChemin(cheminCopie).constData(), OctetsChemin(cheminDestination).constData()) != 0)
+        return false;
+    copie.setAutoRemove(false);
+    return true;
+}
+
+std::list<UniChaine> DonneContenuDossier(UniChaine const& dossier, UniChaine const& filtres, int genres,
+                                         bool cheminsAbsolus)
+{
+    const QStringList motifs = QString(filtres).split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    QDir::Filters filtresQt;
+    if (genres & kGenreDossiers)
+        filtresQt |= QDir::Dirs;
+    if (genres & kGenreFichiers)
+        filtresQt |= QDir::Files;
+    if (!(genres & kGenreAvecLiens))
+        filtresQt |= QDir::NoSymLinks;
+    std::list<UniChaine> contenu;
+    if (!(genres & (kGenreDossiers | kGenreFichiers)))
+        return contenu;
+    const QFileInfoList entrees = QDir(dossier).entryInfoList(motifs, filtresQt, QDir::Unsorted);
+    for (const QFileInfo& entree : entrees)
+        contenu.push_back(UniChaine(cheminsAbsolus ? entree.absoluteFilePath() : entree.fileName()));
+    return contenu;
+}
+} // namespace RoutinesFichier
