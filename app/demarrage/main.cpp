@@ -1,0 +1,58 @@
+#include "demarrage/FermeScribane.h"
+#include "generation/GenerateurMiseAJour.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+int Usage()
+{
+    std::fputs("usage: Ravaudeur -g fichier-tache.ini\n", stderr);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Nothing to do, or "-g" with no job to read: said before any application object (and so
+    // without needing a display).
+    if (argc < 2)
+        return 1;
+    if (argc == 2 && std::strcmp(argv[1], "-g") == 0)
+        return Usage();
+
+    std::unique_ptr<QCoreApplication> application;
+    if (argc == 3 && std::strcmp(argv[1], "-g") == 0) {
+        application.reset(new QCoreApplication(argc, argv));
+    } else {
+        auto graphique = new QApplication(argc, argv);
+        graphique->setQuitOnLastWindowClosed(false);
+        graphique->setWindowIcon(QIcon(QStringLiteral(":/Images/fiole_32x32.png")));
+        application.reset(graphique);
+    }
+
+    QStringList const arguments = QCoreApplication::arguments();
+    int statut = 1;
+    if (arguments.size() >= 2 && arguments.at(1) == QLatin1String("-g")) {
+        if (arguments.size() < 3)
+            return Usage();
+        GenerateurMiseAJour* generateur = GenerateurMiseAJour::CreeGenerateurMiseAJour(arguments.at(2), nullptr);
+        if (generateur->EstPret()) {
+            generateur->LanceGeneration();
+            if (FermeScribane())
+                statut = application->exec();
+            else
+                delete generateur; // stops the tasks not yet started and waits for the others
+        }
+    }
+    application.reset();
+    return statut;
+}

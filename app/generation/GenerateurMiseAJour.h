@@ -1,0 +1,66 @@
+#pragma once
+
+#include "generation/StructureDeFichiers.h"
+#include "paquet/ControleurMiseAJour.h"
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <list>
+
+// Makes an update package from a job file and two installed trees: the set-up (constructor)
+// reads the job, prepares the work folder, reads and pairs the trees and drops unchanged pairs;
+// LanceGeneration computes one action per remaining pair on Qt's global thread pool; the end
+// writes the data and control files, prints the report and ends the event loop.
+class GenerateurMiseAJour : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Deletes the previous generator, builds one for the job file (the whole set-up) and makes it
+    // the current one.
+    static GenerateurMiseAJour* CreeGenerateurMiseAJour(QString const& fichierTache, QObject* parent);
+    static GenerateurMiseAJour* Instance();
+    ~GenerateurMiseAJour() override;
+
+    // False when the set-up failed (its messages are on the error stream): the run ends with 1.
+    bool EstPret() const { return pret; }
+
+    void LanceGeneration();
+
+    static bool FiltreFichiersNonModifies(StructureDeFichiers::PaireDeFichiers const* paire);
+    static ControleurMiseAJour::Action GenereDifference(StructureDeFichiers::PaireDeFichiers const* paire);
+    static void AjouteAction(ControleurMiseAJour::Action& resultat, ControleurMiseAJour::Action const& action);
+
+    // The report table, one text per line, for actions in list order.
+    static QStringList DonneRapport(std::list<ControleurMiseAJour::Action> const& actions);
+
+    // The path of an entry inside its tree, for a root written as 'racine'.
+    static QString DonneCheminRelatif(StructureDeFichiers::Fichier const* entree, QString const& racine);
+
+    // Whether a relative path is excluded by a list ("d/" excludes d/ and everything below it).
+    static bool EstExclu(QString const& cheminRelatif, QStringList const& exclusions);
+
+public slots:
+    void PriseProgression(int valeur);
+    void PriseTermine();
+
+private:
+    GenerateurMiseAJour(QString const& fichierTache, QObject* parent);
+    bool Prepare(QString const& fichierTache);
+
+    QString racineSource;
+    QString racineDestination;
+    StructureDeFichiers::PaireDeRepertoires* paireRacine = nullptr;
+    QList<StructureDeFichiers::PaireDeFichiers*> listePaires;
+    QFuture<ControleurMiseAJour::Action> futur;
+    QFutureWatcher<ControleurMiseAJour::Action> surveillant;
+
+    bool pret = false;
+    // Pairs made by the exclusions, in place of pairs that stay owned by paireRacine.
+    QList<StructureDeFichiers::PaireDeFichiers*> pairesRemplacement;
+};
