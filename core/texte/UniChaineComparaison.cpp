@@ -45,6 +45,41 @@ bool TronconsEgaux(QChar const* a, int na, QChar const* b, int nb, unsigned malg
     return true;
 }
 
+// Whether the suffix b ends a, walking both backwards; under the ligature tolerance a ligature
+// on one side matches its two letters on the other, so the stretch of a may be longer or
+// shorter than b, but never reaches before the start of a.
+bool FinitParLigature(QChar const* a, int na, QChar const* b, int nb, unsigned malgray)
+{
+    int i = na - 1;
+    int j = nb - 1;
+    while (i >= 0 && j >= 0)
+    {
+        char16_t const ua = a[i].unicode();
+        char16_t const ub = b[j].unicode();
+        char16_t const* lettres = UniChaineTolerance::LettresLigature(ua);
+        if (lettres && j >= 1 && UniChaineTolerance::UnitesEgales(b[j - 1].unicode(), lettres[0], malgray)
+            && UniChaineTolerance::UnitesEgales(ub, lettres[1], malgray))
+        {
+            i -= 1;
+            j -= 2;
+            continue;
+        }
+        lettres = UniChaineTolerance::LettresLigature(ub);
+        if (lettres && i >= 1 && UniChaineTolerance::UnitesEgales(a[i - 1].unicode(), lettres[0], malgray)
+            && UniChaineTolerance::UnitesEgales(ua, lettres[1], malgray))
+        {
+            i -= 2;
+            j -= 1;
+            continue;
+        }
+        if (!UniChaineTolerance::UnitesEgales(ua, ub, malgray))
+            return false;
+        --i;
+        --j;
+    }
+    return j < 0;
+}
+
 } // namespace
 
 int UniChaine::Compare(UniChaine const& autre) const
@@ -79,9 +114,17 @@ bool UniChaine::CommencePar(UniChaine const& prefixe, Malgray malgray, unsigned 
 {
     if (malgray == kMalgrayAucun && debut == 0)
         return CommencePar(prefixe);
+    if (debut > static_cast<unsigned>(texte.size()))
+        return false;
+    int const reste = texte.size() - static_cast<int>(debut);
     int const n = prefixe.texte.size();
-    if (debut > static_cast<unsigned>(texte.size())
-        || static_cast<unsigned>(texte.size()) - debut < static_cast<unsigned>(n))
+    // A ligature stands for two letters: the prefix may cover fewer or more units of this text
+    // than it has itself, so walk until the prefix is used up rather than cutting a stretch of
+    // its length.
+    if (malgray & kMalgrayLigatures)
+        return UniChaineTolerance::ParcoursLigature(texte.constData() + debut, reste,
+                                                    prefixe.texte.constData(), n, malgray, false);
+    if (reste < n)
         return false;
     return TronconsEgaux(texte.constData() + debut, n, prefixe.texte.constData(), n, malgray);
 }
@@ -91,6 +134,9 @@ bool UniChaine::TerminePar(UniChaine const& suffixe, Malgray malgray) const
     if (malgray == kMalgrayAucun)
         return TerminePar(suffixe);
     int const n = suffixe.texte.size();
+    if (malgray & kMalgrayLigatures)
+        return FinitParLigature(texte.constData(), texte.size(), suffixe.texte.constData(), n,
+                                malgray);
     if (texte.size() < n)
         return false;
     return TronconsEgaux(texte.constData() + (texte.size() - n), n, suffixe.texte.constData(), n,
