@@ -215,14 +215,123 @@ public:
 
     // Search, editing, typography and tokens (UniChaineRecherche.cpp)
     // ---- begin: search section ----
-    // Folds the typographic sets to their canonical characters, except for UTF-8 and UTF-16.
-    UniChaine& ConvertisCarsTypographiques(UniChaine::Codage codage);
-    UniChaine ConvertisCarsTypographiques(UniChaine::Codage codage) const;
-    // Qt's lower-case and upper-case forms of the whole text.
+    // Positions are code-unit indexes; a search begins at 'debut'. Changing operations return
+    // this string; their const twins return a changed copy.
+
+    // Search. The exact forms write -1 into the position when nothing is found; the tolerant
+    // forms and ContientUnCarDe write it only when found.
+    bool Contient(char16_t unite, unsigned* position = nullptr, unsigned debut = 0) const;
+    bool Contient(UniChaine const& motif, unsigned* position = nullptr, unsigned debut = 0) const;
+    bool Contient(UniChaine const& motif, unsigned* position, unsigned debut, Malgray malgray) const;
+    // Backwards from 'debut' (-1: the last unit).
+    bool TrouveDernier(char16_t unite, int* position = nullptr, int debut = -1) const;
+    bool TrouveDernier(UniChaine const& motif, int* position = nullptr, int debut = -1) const;
+    bool ContientUnCarDe(UniChaine const& ensemble, unsigned* position = nullptr, unsigned debut = 0) const;
+    // Whole words: the match is bounded by the text's ends or word separators (or the word
+    // itself begins or ends with one). An empty word is not found by the exact form; the
+    // tolerant form reports it found without writing the position.
+    bool ContientMotEntier(UniChaine const& mot, unsigned* position = nullptr, unsigned debut = 0) const;
+    bool ContientMotEntier(UniChaine const& mot, unsigned* position, unsigned debut, Malgray malgray) const;
+    // Unit tests at an index; false at or past the end.
+    bool AUnSeparateurDeMot(unsigned const& index) const;
+    bool AUnSeparateurDePhrase(unsigned const& index) const;
+    bool AUnRetourDeChariot(unsigned const& index) const;
+    // Word separators from the end: at most 'maximum' indexes go to 'positions', last first;
+    // true once a further one is met, else whether any was found.
+    bool ContientUnSeparateurDeMot(int* positions, unsigned maximum) const;
+    // The first of "0"-"9", "A"-"Z" absent from the upper-case text goes to 'manquant' (true);
+    // with all 36 present, 'manquant' is 'Z' (false).
+    bool PossedeCaractereAlphaNumeriqueAbsent(char& manquant) const;
+
+    // Editing.
+    UniChaine& Vide();
+    UniChaine Vide() const;
+    // A negative position counts as 0; a negative length, or one past the end, runs to the end.
+    UniChaine SousChaine(int position, int longueur) const;
+    UniChaine& Remplace(char16_t ancienne, char16_t nouvelle);
+    UniChaine Remplace(char16_t ancienne, char16_t nouvelle) const;
+    UniChaine& Remplace(UniChaine const& ancien, UniChaine const& nouveau);
+    UniChaine Remplace(UniChaine const& ancien, UniChaine const& nouveau) const;
+    // Under tolerances: each match, left to right, replaced as far as it reaches in the text
+    // (a ligature may stand for two letters and two letters for a ligature); an empty 'ancien'
+    // replaces nothing.
+    UniChaine& Remplace(UniChaine const& ancien, UniChaine const& nouveau, Malgray malgray);
+    UniChaine Remplace(UniChaine const& ancien, UniChaine const& nouveau, Malgray malgray) const;
+    UniChaine& Remplace(int position, int longueur, UniChaine const& nouveau);
+    UniChaine Remplace(int position, int longueur, UniChaine const& nouveau) const;
+    // An empty word replaces nothing.
+    UniChaine& RemplaceMotEntier(UniChaine const& mot, UniChaine const& par);
+    UniChaine RemplaceMotEntier(UniChaine const& mot, UniChaine const& par) const;
+    UniChaine& EnleveFin(unsigned n);
+    UniChaine EnleveFin(unsigned n) const;
+    UniChaine& EnleveDebut(unsigned n);
+    UniChaine EnleveDebut(unsigned n) const;
+    UniChaine& EnleveIntervalle(unsigned position, unsigned n);
+    UniChaine EnleveIntervalle(unsigned position, unsigned n) const;
+    // What comes before the first line break; after the last one (no line break: unchanged).
+    UniChaine& CoupeAuPremierRC();
+    UniChaine CoupeAuPremierRC() const;
+    UniChaine& CoupeAuDernierRC();
+    UniChaine CoupeAuDernierRC() const;
+    UniChaine& NettoieBlancs();
+    UniChaine NettoieBlancs() const;
+    // Inner white-space runs become one space; a blank at either end is kept as one unit.
+    UniChaine& ConsolideBlancs();
+    UniChaine ConsolideBlancs() const;
+    // Removes every "<...>" stretch; an unclosed "<" and what follows stay.
+    UniChaine& NettoieHTML();
+    UniChaine NettoieHTML() const;
+
+    // Case, accents and typography.
     UniChaine& Minusculise();
     UniChaine Minusculise() const;
     UniChaine& Majusculise();
     UniChaine Majusculise() const;
+    UniChaine& MajusculisePremiereLettre();
+    UniChaine DonneChaineMajusculiseePremiereLettre() const;
+    UniChaine& MinusculisePremiereLettre();
+    UniChaine MinusculisePremiereLettre() const;
+    UniChaine DonneChaineSansAccents() const;
+    UniChaine DonneChaineMinusculiseSansAccents() const;
+    // œ Œ æ Æ become oe OE ae AE.
+    UniChaine& Deligature();
+    UniChaine Deligature() const;
+    // Narrow no-break spaces: a no-break space inside guillemets, none before ! ? ;
+    UniChaine& AjusteTypographieSansEspaceFine();
+    UniChaine AjusteTypographieSansEspaceFine() const;
+    // Every apostrophe becomes 'apostrophe'; texts under two units are left alone.
+    UniChaine& NormaliseApostrophe(char16_t apostrophe);
+    UniChaine NormaliseApostrophe(char16_t apostrophe) const;
+    // Folds the typographic sets to their canonical characters, except for UTF-8 and UTF-16.
+    UniChaine& ConvertisCarsTypographiques(UniChaine::Codage codage);
+    UniChaine ConvertisCarsTypographiques(UniChaine::Codage codage) const;
+    // Every line end (CR LF, CR, LF) becomes CR (Mac OS Roman), LF (ISO 8859-15) or CR LF
+    // (Windows-1252); other encodings: unchanged.
+    UniChaine& ConvertisRetoursDeCharriot(UniChaine::Codage codage);
+    UniChaine ConvertisRetoursDeCharriot(UniChaine::Codage codage) const;
+    // ROT13 on ASCII letters, ROT5 on digits.
+    UniChaine& CrypterRot13();
+    UniChaine CrypterRot13() const;
+
+    // Backslash escaping of the backslash and the extra characters.
+    static UniChaine ListeCaracteresTraitementBackslashAvecCaracteresSupplementaires(UniChaine const& extra);
+    UniChaine& EncodeBackslash(UniChaine const& extra);
+    UniChaine EncodeBackslash(UniChaine const& extra) const;
+    UniChaine& DecodeBackslash(UniChaine const& extra);
+    UniChaine DecodeBackslash(UniChaine const& extra) const;
+
+    // Tokens: this string is the separator of Joindre (escaping each part when it is one unit
+    // long and 'echappe' is set).
+    UniChaine Joindre(std::vector<UniChaine> const& parties, bool echappe) const;
+    std::vector<UniChaine> Jetonise(char16_t separateur, bool garderVides, bool echappements) const;
+    std::list<UniChaine> JetoniseEnListe(char16_t separateur, bool garderVides) const;
+
+    // Percent-encoding of the UTF-8 bytes (Windows-1252 bytes for kCodageWinLatin1); ":" "/"
+    // and the Latin-1 bytes of 'garder' stay, those of 'toujours' are always encoded.
+    UniChaine DonneChaineEchappayPourcent(UniChaine const& garder, UniChaine const& toujours,
+                                          UniChaine::Codage codage) const;
+    // The UTF-8 bytes of the text percent-decoded; the argument is not used.
+    UniChaine DonneChaineDesechappeePourcent(UniChaine const& inutilise) const;
     // ---- end: search section ----
 
 protected:
