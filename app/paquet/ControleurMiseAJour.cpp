@@ -113,6 +113,20 @@ bool ControleurMiseAJour::CreeMiseAJour(QString* message)
 bool ControleurMiseAJour::CreeFichierDonnees(QString* message)
 {
     QString const chemin = cheminDonnees;
+    auto aUnPatch = [](Action const& action) {
+        return action.type == Action::kDetruitFichier || action.type == Action::kDifference ||
+               action.type == Action::kCreeFichier;
+    };
+    // Offsets are 32-bit: refuse before writing anything when the patches would not fit.
+    std::int64_t prevu = 0;
+    for (Action const& action : listeActions) {
+        if (aUnPatch(action))
+            prevu += action.longueur;
+    }
+    if (prevu >= kLimite) {
+        Signale(message, QStringLiteral("Fichier de données trop volumineux (2 Gio ou plus) : ") + chemin);
+        return false;
+    }
     // Written beside its place and renamed at the end: never a half-written data file.
     QSaveFile fichier(chemin);
     if (chemin.isEmpty() || !fichier.open(QIODevice::WriteOnly)) {
@@ -122,8 +136,7 @@ bool ControleurMiseAJour::CreeFichierDonnees(QString* message)
     std::int64_t taille = 0;
     for (Action& action : listeActions) {
         // Folder actions carry no patch.
-        if (action.type != Action::kDetruitFichier && action.type != Action::kDifference &&
-            action.type != Action::kCreeFichier)
+        if (!aUnPatch(action))
             continue;
         QString const cheminPatch = DonneCheminPatch(action);
         QFile patch(cheminPatch);
@@ -132,11 +145,6 @@ bool ControleurMiseAJour::CreeFichierDonnees(QString* message)
             (octets = patch.read(action.longueur)).size() != action.longueur) {
             fichier.cancelWriting();
             Signale(message, QStringLiteral("Impossible de relire le patch : ") + cheminPatch);
-            return false;
-        }
-        if (taille + action.longueur >= kLimite) {
-            fichier.cancelWriting();
-            Signale(message, QStringLiteral("Fichier de données trop volumineux (2 Gio ou plus) : ") + chemin);
             return false;
         }
         action.position = static_cast<std::int32_t>(taille);
