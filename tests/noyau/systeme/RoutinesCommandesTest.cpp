@@ -1,0 +1,201 @@
+// What the external commands receive: logging fakes first on PATH record their arguments and
+// environment. Paths that begin with "-" must reach them after "--".
+
+#include "OutilsTestsRoutines.h"
+
+#include "systeme/RoutinesGeneralesNoyauLinux.h"
+#include "systeme/RoutinesGeneralesQt.h"
+#include "systeme/RoutinesRepertoire.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+using namespace RoutinesGeneralesNoyauLinux;
+
+namespace
+{
+void EcrisFichier(const QString& chemin, const QByteArray& contenu)
+{
+    QFile fichier(chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly)) << chemin.toStdString();
+    fichier.write(contenu);
+}
+} // namespace
+
+TEST(RoutinesCommandes, WhichRecoitLaCommandeApresDeuxTirets)
+{
+    CommandesFactices factices;
+    factices.Ajoute("which", true);
+    factices.Active();
+
+    QString chemin = QStringLiteral("intact");
+    EXPECT_TRUE(CommandeExiste("sh", &chemin));
+    EXPECT_EQ(QFileInfo(chemin).fileName(), QStringLiteral("sh"));
+    EXPECT_EQ(factices.Arguments("which"), (QStringList{"--", "sh"}));
+
+    // Without "--" which would take "-a" for its option and print a usage line as if found.
+    chemin = QStringLiteral("intact");
+    EXPECT_FALSE(CommandeExiste("-a", &chemin));
+    EXPECT_EQ(chemin, QStringLiteral("intact"));
+    EXPECT_EQ(factices.Arguments("which"), (QStringList{"--", "sh", "--", "-a"}));
+
+    EXPECT_FALSE(CommandeExiste("commande-introuvable-de-ravaudeur", nullptr));
+    EXPECT_TRUE(CommandeExiste("sh", nullptr));
+}
+
+TEST(RoutinesCommandes, SeuleLaVariablePATHEstEtendue)
+{
+    // Decoys that the pattern "path=" would catch, placed before PATH in the environment.
+    VariableTemporaire leurre("CLASSPATH", "/leurre");
+    VariableTemporaire leurre2("RAVAUDEUR_LEURRE", "path=/valeur");
+    CommandesFactices factices;
+    factices.Ajoute("which", true);
+    factices.Active();
+
+    EXPECT_TRUE(CommandeExiste("sh"));
+    const std::map<QString, QString> vu = factices.EnvironnementDe("which");
+    ASSERT_EQ(vu.count("PATH"), 1u);
+    EXPECT_EQ(vu.at("PATH"), QString::fromLocal8Bit(factices.CheminActif()) + QString::fromLatin1(kExtensionCheminCommandes));
+    EXPECT_EQ(vu.at("CLASSPATH"), QStringLiteral("/leurre"));
+    EXPECT_EQ(vu.at("RAVAUDEUR_LEURRE"), QStringLiteral("path=/valeur"));
+    // This process's own search path is unchanged.
+    EXPECT_EQ(qgetenv("PATH"), factices.CheminActif());
+}
+
+TEST(RoutinesCommandes, CopieEtEffacementRecoiventChaqueCheminSeul)
+{
+    QTemporaryDir travail;
+    ASSERT_TRUE(QDir(travail.path()).mkpath("-source \"q\"/sous"));
+    EcrisFichier(travail.filePath("-source \"q\"/sous/f"), "x");
+    CommandesFactices factices;
+    factices.Ajoute("cp", true);
+    factices.Ajoute("rm", true);
+    factices.Active();
+    DossierCourantTemporaire ici(travail.path());
+
+    UniChaine details(QStringLiteral("inchangé"));
+    EXPECT_TRUE(RoutinesRepertoire::CopieRecursivement(UniChaine(QStringLiteral("-source \"q\"")),
+                                                       UniChaine(QStringLiteral("-copie")), details));
+    EXPECT_EQ(factices.Arguments("cp"), (QStringList{"-R", "-H", "--", "-source \"q\"", "-copie"}));
+    EXPECT_EQ(QString(details), QStringLiteral("inchangé"));
+    EXPECT_TRUE(QFile::exists(travail.filePath("-copie/sous/f")));
+
+    EXPECT_TRUE(RoutinesRepertoire::EffaceRecursivement(UniChaine(QStringLiteral("-copie/")),
+                                                        UniChaine(QStringLiteral("copie"))));
+    EXPECT_EQ(factices.Arguments("rm"), (QStringList{"-rf", "--", "-copie"}));
+    EXPECT_FALSE(QFile::exists(travail.filePath("-copie")));
+    EXPECT_TRUE(QFile::exists(travail.filePath("-source \"q\"/sous/f")));
+}
+
+TEST(RoutinesCommandes, EffacementGardeParLeNomAttendu)
+{
+    QTemporaryDir travail;
+    const QString dossier = travail.filePath("Scribane9.MiseAJour_CopieDeSecurite");
+    ASSERT_TRUE(QDir().mkpath(dossier + "/a"));
+    EcrisFichier(travail.filePath("fichier_CopieDeSecurite"), "x");
+    CommandesFactices factices;
+    factices.Ajoute("rm", true);
+    factices.Active();
+    DossierCourantTemporaire ici(travail.path());
+
+    struct Cas
+    {
+        const char* nom;
+        QString dossier;
+        const char* attendu;
+        bool resultat;
+    };
+    const Cas cas[] = {
+        {"autre nom", dossier + "/", "Autre", false},
+        {"nom vide", dossier, "", false},
+        {"le nom entier", QStringLiteral("Scribane9.MiseAJour_CopieDeSecurite"), "Scribane9.MiseAJour_CopieDeSecurite",
+         false},
+        {"un fichier", travail.filePath("fichier_CopieDeSecurite"), "_CopieDeSecurite", false},
+        {"la racine", QStringLiteral("/"), "/", false},
+        {"absent", travail.filePath("absent"), "absent", true},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        EXPECT_EQ(RoutinesRepertoire::EffaceRecursivement(UniChaine(c.dossier), UniChaine(QString::fromUtf8(c.attendu))),
+                  c.resultat);
+    }
+    EXPECT_TRUE(factices.Arguments("rm").isEmpty()); // none of these ran rm
+    EXPECT_TRUE(QFile::exists(dossier + "/a"));
+    EXPECT_TRUE(QFile::exists(travail.filePath("fichier_CopieDeSecurite")));
+
+    EXPECT_TRUE(RoutinesRepertoire::EffaceRecursivement(UniChaine(dossier + "/"),
+                                                        UniChaine(QStringLiteral("Scribane9.MiseAJour_CopieDeSecurite/"))));
+    EXPECT_EQ(factices.Arguments("rm"), (QStringList{"-rf", "--", dossier}));
+    EXPECT_FALSE(QFile::exists(dossier));
+}
+
+TEST(RoutinesCommandes, EchecDeCpOuDeRm)
+{
+    QTemporaryDir travail;
+    UniChaine details;
+    EXPECT_FALSE(RoutinesRepertoire::CopieRecursivement(UniChaine(travail.filePath("absent")),
+                                                        UniChaine(travail.filePath("copie")), details));
+    // Without any "cp" on the search path.
+    VariableTemporaire chemin("PATH", QFile::encodeName(travail.path()));
+    ASSERT_TRUE(QDir().mkpath(travail.filePath("d")));
+    EXPECT_FALSE(RoutinesRepertoire::CopieRecursivement(UniChaine(travail.filePath("d")),
+                                                        UniChaine(travail.filePath("e")), details));
+    EXPECT_FALSE(RoutinesRepertoire::EffaceRecursivement(UniChaine(travail.filePath("d")), UniChaine(QStringLiteral("d"))));
+    EXPECT_TRUE(QFile::exists(travail.filePath("d")));
+}
+
+TEST(RoutinesCommandes, ChmodRecoitLeCheminApresDeuxTirets)
+{
+    QTemporaryDir travail;
+    EcrisFichier(travail.filePath("-f"), "x");
+    QFile::setPermissions(travail.filePath("-f"), QFile::ReadOwner);
+    CommandesFactices factices;
+    factices.Ajoute("chmod", true);
+    factices.Active();
+    DossierCourantTemporaire ici(travail.path());
+
+    const int pid = ajouteDroitEcriture(UniChaine(QStringLiteral("-f")));
+    ASSERT_GT(pid, 0);
+    int etat = 0;
+    ASSERT_EQ(waitpid(pid, &etat, 0), pid);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    EXPECT_EQ(factices.Arguments("chmod"), (QStringList{"ogu+w", "--", "-f"}));
+    EXPECT_TRUE(QFileInfo(travail.filePath("-f")).permissions() & QFile::WriteOther);
+}
+
+TEST(RoutinesCommandes, ChmodIntrouvable)
+{
+    QTemporaryDir vide;
+    VariableTemporaire chemin("PATH", QFile::encodeName(vide.path()));
+    EXPECT_EQ(ajouteDroitEcriture(UniChaine(QStringLiteral("/tmp"))), -1);
+}
+
+TEST(RoutinesCommandes, FureteurExterneParXdgOpen)
+{
+    CommandesFactices factices;
+    factices.Ajoute("which", true);
+    factices.Ajoute("xdg-open", false);
+    factices.Active();
+
+    // A text that would be an option starts nothing, not even the look-up.
+    RoutinesGeneralesQt::LanceFureteurExterne(QStringLiteral("--help"));
+    EXPECT_TRUE(factices.Arguments("which").isEmpty());
+
+    RoutinesGeneralesQt::LanceFureteurExterne(QStringLiteral("https://exemple.invalid/a b"));
+    ASSERT_TRUE(factices.AttendsArguments("xdg-open", 1));
+    RoutinesGeneralesQt::LanceFureteurExterne(QUrl(QStringLiteral("https://exemple.invalid/c d")), false);
+    ASSERT_TRUE(factices.AttendsArguments("xdg-open", 2));
+    RoutinesGeneralesQt::LanceFureteurExterne(QUrl(QStringLiteral("https://exemple.invalid/e f")), true);
+    ASSERT_TRUE(factices.AttendsArguments("xdg-open", 3));
+    LanceUnURL(UniChaine(QStringLiteral("https://exemple.invalid/g")));
+    ASSERT_TRUE(factices.AttendsArguments("xdg-open", 4));
+    EXPECT_EQ(factices.Arguments("xdg-open"),
+              (QStringList{"https://exemple.invalid/a b", "https://exemple.invalid/c%20d", "https://exemple.invalid/e f",
+                           "https://exemple.invalid/g"}));
+}
