@@ -228,8 +228,10 @@ TEST(UniChaineStockagePret, ValableJusquAuPretSuivant)
     // Room enough: the same buffer again.
     EXPECT_EQ(s.PreteUTF8(), p);
     EXPECT_STREQ(p, "salut");
+    // Eight bytes hold "abc" in UTF-16 too.
+    s = QStringLiteral("abc");
     EXPECT_EQ(reinterpret_cast<char const*>(s.PreteUniCString()), p);
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const ushort*>(p)), QStringLiteral("salut"));
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const ushort*>(p)), QStringLiteral("abc"));
     // Growing gives the whole new text.
     s = QString(200, QLatin1Char('x'));
     EXPECT_EQ(std::string(s.PreteUTF8()), std::string(200, 'x'));
