@@ -136,10 +136,8 @@ void LanceFureteurExterne(QString const& url)
 void LanceFureteurExterne(QUrl const& url, bool desechapper)
 {
     const QByteArray encode = url.toEncoded(QUrl::FullyEncoded);
-    if (desechapper)
-        LanceFureteurExterne(QUrl::fromPercentEncoding(encode));
-    else
-        LanceFureteurExterne(QString::fromUtf8(encode));
+    const UniChaine texte(QString::fromUtf8(encode));
+    LanceFureteurExterne(desechapper ? QString(texte.DonneChaineDesechappeePourcent(UniChaine())) : QString(texte));
 }
 
 QString EnleveBalisesHTML(QString const& html)
