@@ -1,0 +1,23 @@
+#include "journal/JournalAbs.h"
+
+#include "journal/Journal.h"
+#include "journal/JournalActivationRegistres.h"
+
+JournalAbs::~JournalAbs() = default;
+
+UniChemin JournalAbs::DonneCheminJournal() const
+{
+    return UniChemin();
+}
+
+JournalAbs* JournalAbs::CreeJournal(UniChaine const& chemin, bool actif)
+{
+    return new Journal(chemin, actif);
+}
+
+JournalAbs* JournalAbs::CreeJournalAvecPreference(UniChaine const& cheminJournal,
+                                                  UniChaine const& fichierPreferences,
+                                                  UniChaine const& cle, bool const& indicateur)
+{
+    return new JournalActivationRegistres(cheminJournal, fichierPreferences, cle, indicateur);
+}
