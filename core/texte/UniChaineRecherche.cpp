@@ -8,6 +8,7 @@
 #include "unicode/TablesUnicode.h"
 
 #include <QChar>
+#include <QVarLengthArray>
 
 #include <climits>
 
@@ -43,8 +44,20 @@ bool TrouveTolerant(QString const& texte, QString const& motif, unsigned debut, 
     {
         // From each start the walk stops at the end of the text: a match may cover fewer or
         // more units than the motif has, never units past the end.
+        // A walk can only start where the first units agree, or where either one is a ligature
+        // whose first letter agrees with the other: skip the other starts without walking.
+        char16_t const premier = m > 0 ? UniChaineTolerance::Plie(p[0].unicode(), malgray) : 0;
+        char16_t const* lettres = m > 0 ? UniChaineTolerance::LettresLigature(p[0].unicode()) : nullptr;
+        char16_t const premiereLettre = lettres ? UniChaineTolerance::Plie(lettres[0], malgray) : premier;
         for (int i = d; i <= n; ++i)
         {
+            if (m > 0 && i < n)
+            {
+                char16_t const u = t[i].unicode();
+                char16_t const f = UniChaineTolerance::Plie(u, malgray);
+                if (f != premier && f != premiereLettre && !UniChaineTolerance::LettresLigature(u))
+                    continue;
+            }
             int consomme = 0;
             if (UniChaineTolerance::ParcoursLigature(t + i, n - i, p, m, malgray, false, &consomme))
             {
@@ -60,10 +73,22 @@ bool TrouveTolerant(QString const& texte, QString const& motif, unsigned debut, 
     {
         if (m > n)
             return false;
+        if (m == 0)
+        {
+            position = d;
+            etendue = 0;
+            return true;
+        }
+        // Units are equal under the tolerances when their folds are: fold the motif once.
+        QVarLengthArray<char16_t, 64> plie(m);
+        for (int k = 0; k < m; ++k)
+            plie[k] = UniChaineTolerance::Plie(p[k].unicode(), malgray);
         for (int i = d; i <= n - m; ++i)
         {
-            int k = 0;
-            while (k < m && UniChaineTolerance::UnitesEgales(t[i + k].unicode(), p[k].unicode(), malgray))
+            if (UniChaineTolerance::Plie(t[i].unicode(), malgray) != plie[0])
+                continue;
+            int k = 1;
+            while (k < m && UniChaineTolerance::Plie(t[i + k].unicode(), malgray) == plie[k])
                 ++k;
             if (k == m)
             {
