@@ -185,3 +185,69 @@ BENCHMARK_MAIN();
 
 // Search benchmarks ---------------------------------------------------------------------------
 // (TexteFrancais, Texte() and Variante() above serve them too.)
+
+namespace {
+
+// The prose above with the sought words once, at its very end: every search reads it all.
+UniChaine const& TexteDeRecherche()
+{
+    static UniChaine const texte(Texte() + QString::fromUtf8(" zéphyrs on"));
+    return texte;
+}
+
+void OctetsLus(benchmark::State& etat)
+{
+    etat.SetBytesProcessed(static_cast<std::int64_t>(etat.iterations()) * TexteDeRecherche().Longueur() * 2);
+}
+
+void BM_RechercheContientExact(benchmark::State& etat)
+{
+    UniChaine const& texte = TexteDeRecherche();
+    UniChaine const motif("zéphyrs");
+    for (auto _ : etat)
+    {
+        unsigned position = 0;
+        benchmark::DoNotOptimize(texte.Contient(motif, &position, 0));
+        benchmark::DoNotOptimize(position);
+    }
+    OctetsLus(etat);
+}
+BENCHMARK(BM_RechercheContientExact);
+
+void BM_RechercheContientTolerant(benchmark::State& etat)
+{
+    UniChaine const& texte = TexteDeRecherche();
+    UniChaine const motif("ZEPHYRS");
+    auto const malgray = static_cast<UniChaine::Malgray>(etat.range(0));
+    for (auto _ : etat)
+    {
+        unsigned position = 0;
+        benchmark::DoNotOptimize(texte.Contient(motif, &position, 0, malgray));
+        benchmark::DoNotOptimize(position);
+    }
+    OctetsLus(etat);
+}
+// Case alone (Qt's search), accents and case, every tolerance but the ligatures, then with them.
+BENCHMARK(BM_RechercheContientTolerant)
+    ->Arg(UniChaine::kMalgrayCasse)
+    ->Arg(UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse)
+    ->Arg(UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse | UniChaine::kMalgrayTypographie
+          | UniChaine::kMalgrayEspaces)
+    ->Arg(UniChaine::kMalgrayLigatures | UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse);
+
+void BM_RechercheContientMotEntier(benchmark::State& etat)
+{
+    UniChaine const& texte = TexteDeRecherche();
+    // Often inside longer words ("leçon", "garçon"), whole only at the end.
+    UniChaine const mot("on");
+    for (auto _ : etat)
+    {
+        unsigned position = 0;
+        benchmark::DoNotOptimize(texte.ContientMotEntier(mot, &position, 0));
+        benchmark::DoNotOptimize(position);
+    }
+    OctetsLus(etat);
+}
+BENCHMARK(BM_RechercheContientMotEntier);
+
+} // namespace
