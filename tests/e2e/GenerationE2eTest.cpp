@@ -1,0 +1,577 @@
+// Whole runs of "Ravaudeur -g": the built tool on trees made by each test in its own temporary
+// folder, which is also the tool's temporary folder (TMPDIR), so nothing is written elsewhere.
+
+#include "application/ApplicateurMiseAJourThreadTraitement.h"
+#include "paquet/ControleurMiseAJour.h"
+#include "systeme/Crc32.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Action = ControleurMiseAJour::Action;
+
+struct Resultat
+{
+    int statut = -1;
+    QByteArray sortie;
+    QByteArray erreurs;
+};
+
+// Runs the tool with TMPDIR pointed at 'temporaire'.
+Resultat Lance(QStringList const& arguments, QString const& temporaire, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+{
+    env.insert("TMPDIR", temporaire);
+    env.insert("LANG", "C.UTF-8");
+    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("DISPLAY");
+    QProcess processus;
+    processus.setProcessEnvironment(env);
+    processus.setWorkingDirectory(temporaire);
+    processus.start(QStringLiteral(RAVAUDEUR_EXECUTABLE), arguments);
+    Resultat resultat;
+    if (!processus.waitForStarted(10000) || !processus.waitForFinished(60000)) {
+        processus.kill();
+        processus.waitForFinished();
+        return resultat;
+    }
+    resultat.statut = processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -2;
+    resultat.sortie = processus.readAllStandardOutput();
+    resultat.erreurs = processus.readAllStandardError();
+    return resultat;
+}
+
+void Ecris(QString const& chemin, QByteArray const& octets, QFileDevice::Permissions permissions = {})
+{
+    QDir().mkpath(QFileInfo(chemin).absolutePath());
+    QFile fichier(chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly)) << chemin.toStdString();
+    ASSERT_EQ(fichier.write(octets), octets.size());
+    fichier.close();
+    if (permissions)
+        QFile::setPermissions(chemin, permissions);
+}
+
+QByteArray Lis(QString const& chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
+QByteArray Octets(int taille, unsigned graine)
+{
+    QByteArray octets(taille, '\0');
+    for (int i = 0; i < taille; ++i) {
+        graine = graine * 1103515245u + 12345u;
+        octets[i] = char(graine >> 16);
+    }
+    return octets;
+}
+
+std::uint32_t Crc(QByteArray const& octets)
+{
+    return std::uint32_t(crc32(0, reinterpret_cast<unsigned char const*>(octets.constData()), unsigned(octets.size())));
+}
+
+struct Tache
+{
+    QString source, destination, versionSource = "9.0", versionDestination = "9.1";
+    QString exclusionSource, exclusionDestination, description = "Essai de bout en bout", donnees, controle;
+    QString metsAJour = "1";
+};
+
+void EcrisTache(QString const& chemin, Tache const& tache)
+{
+    QByteArray texte;
+    texte += "[Source]\nRepertoire=" + tache.source.toUtf8() + "\nVersion=" + tache.versionSource.toUtf8() +
+             "\nExclusion=" + tache.exclusionSource.toUtf8() + "\n";
+    texte += "[Destination]\nRepertoire=" + tache.destination.toUtf8() + "\nVersion=" + tache.versionDestination.toUtf8() +
+             "\nExclusion=" + tache.exclusionDestination.toUtf8() + "\n";
+    texte += "[MAJ]\nDescription=\"" + tache.description.toUtf8() + "\"\nMetsAJourScribane=" + tache.metsAJour.toUtf8() + "\n";
+    if (!tache.donnees.isNull())
+        texte += "Donnees=" + tache.donnees.toUtf8() + "\n";
+    if (!tache.controle.isNull())
+        texte += "Controle=" + tache.controle.toUtf8() + "\n";
+    Ecris(chemin, texte);
+}
+
+// A tree as the tool sees it: folders (a link to one followed) and regular files (links to files
+// left out), by relative path; a folder's path ends with "/".
+struct Entree
+{
+    bool dossier = false;
+    QByteArray contenu;
+    QFileDevice::Permissions permissions;
+};
+
+void Parcours(QString const& racine, QString const& relatif, QMap<QString, Entree>& arbre)
+{
+    QDir const dossier(racine + "/" + relatif);
+    for (QFileInfo const& info :
+         dossier.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QString const chemin = relatif + info.fileName();
+        if (info.isDir()) {
+            arbre[chemin + "/"].dossier = true;
+            Parcours(racine, chemin + "/", arbre);
+        } else if (info.isFile() && !info.isSymLink()) {
+            Entree& entree = arbre[chemin];
+            entree.contenu = Lis(info.filePath());
+            entree.permissions = info.permissions();
+        }
+    }
+}
+
+QMap<QString, Entree> LisArbre(QString const& racine)
+{
+    QMap<QString, Entree> arbre;
+    Parcours(racine, QString(), arbre);
+    return arbre;
+}
+
+// Hands the two files to a fresh model as the container reader does.
+bool LisPaquet(ControleurMiseAJour& modele, QByteArray const& controle, QByteArray const& donnees)
+{
+    if (controle.size() < 4)
+        return false;
+    std::int32_t longueur = 0;
+    std::memcpy(&longueur, controle.constData(), 4);
+    if (longueur != controle.size())
+        return false;
+    modele.tamponControle.reset(new char[controle.size()]);
+    std::memcpy(modele.tamponControle.get(), controle.constData() + 4, size_t(controle.size() - 4));
+    modele.tamponDonnees.reset(new char[donnees.size() + 1]);
+    std::memcpy(modele.tamponDonnees.get(), donnees.constData(), size_t(donnees.size()));
+    return modele.LisDonnees(controle.size(), donnees.size());
+}
+
+// Applies every action to 'copie' with the patcher, checking sizes and CRC-32 before and after.
+void Applique(ControleurMiseAJour& modele, QString const& copie, QString const& brouillon)
+{
+    ApplicateurMiseAJourThreadTraitement travailleur(&modele, nullptr);
+    int numero = 0;
+    for (Action const& action : modele.listeActions) {
+        QString const chemin = QString(action.chemin);
+        SCOPED_TRACE(chemin.toStdString());
+        QString const f = copie + "/" + chemin;
+        QString const patch = brouillon + QStringLiteral("/patch-%1").arg(++numero);
+        auto ecrisPatch = [&] {
+            Ecris(patch, QByteArray(modele.tamponDonnees.get() + action.position, action.longueur));
+        };
+        auto patche = [&](QString const& ancien) {
+            QByteArray a = ancien.toUtf8(), n = f.toUtf8(), p = patch.toUtf8(), nom = "bspatch";
+            char* argv[] = {nom.data(), a.data(), n.data(), p.data(), nullptr};
+            EXPECT_EQ(travailleur.bspatch_main(4, argv), 0);
+            QByteArray const apres = Lis(f);
+            EXPECT_EQ(apres.size(), action.tailleApres);
+            EXPECT_EQ(Crc(apres), action.crcApres);
+            if (action.permissions)
+                QFile::setPermissions(f, QFileDevice::Permissions(action.permissions));
+        };
+        switch (action.type) {
+        case Action::kDetruitFichier:
+            EXPECT_EQ(action.longueur, 0);
+            EXPECT_TRUE(QFile::remove(f));
+            break;
+        case Action::kDetruitRepertoire:
+            EXPECT_TRUE(chemin.endsWith("/"));
+            EXPECT_TRUE(QDir(f).removeRecursively());
+            break;
+        case Action::kDifference: {
+            QByteArray const avant = Lis(f);
+            EXPECT_EQ(avant.size(), action.tailleAvant);
+            EXPECT_EQ(Crc(avant), action.crcAvant);
+            ecrisPatch();
+            patche(f);
+            break;
+        }
+        case Action::kCreeRepertoire:
+            EXPECT_TRUE(chemin.endsWith("/"));
+            EXPECT_EQ(action.longueur, 0);
+            EXPECT_TRUE(QDir().mkpath(f));
+            break;
+        case Action::kCreeFichier:
+            QDir().mkpath(QFileInfo(f).absolutePath());
+            ecrisPatch();
+            patche(QStringLiteral("/dev/null"));
+            break;
+        default:
+            ADD_FAILURE() << "type " << action.type;
+        }
+    }
+}
+
+// Equal type and patch length keep the order in which the parallel tasks ended: such rows are
+// put in one order before comparing.
+QStringList LignesComparables(QByteArray const& rapport)
+{
+    QStringList lignes = QString::fromUtf8(rapport).split('\n');
+    auto cle = [](QString const& ligne) {
+        QStringList const colonnes = ligne.split('|');
+        return colonnes.size() == 8 ? colonnes.at(1).trimmed() + "|" + colonnes.at(5).trimmed() : QString();
+    };
+    for (int debut = 0; debut < lignes.size();) {
+        int fin = debut + 1;
+        QString const c = cle(lignes.at(debut));
+        if (!c.isEmpty() && !c.startsWith("Action"))
+            while (fin < lignes.size() && cle(lignes.at(fin)) == c)
+                ++fin;
+        std::sort(lignes.begin() + debut, lignes.begin() + fin);
+        debut = fin;
+    }
+    return lignes;
+}
+
+class GenerationE2e : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dossier.isValid());
+        base = QFileInfo(dossier.path()).canonicalFilePath();
+        ancien = base + "/ancien";
+        nouveau = base + "/nouveau";
+        temporaire = base + "/tmp";
+        QDir().mkpath(temporaire);
+        QDir().mkpath(ancien);
+        QDir().mkpath(nouveau);
+    }
+
+    Tache TacheDeBase() const
+    {
+        Tache tache;
+        tache.source = ancien;
+        tache.destination = nouveau;
+        tache.donnees = base + "/paquet.donnees";
+        tache.controle = base + "/paquet.controle";
+        return tache;
+    }
+
+    Resultat Genere(Tache const& tache)
+    {
+        EcrisTache(base + "/tache.ini", tache);
+        return Lance({"-g", base + "/tache.ini"}, temporaire);
+    }
+
+    bool SortiesAbsentes() const
+    {
+        return !QFile::exists(base + "/paquet.donnees") && !QFile::exists(base + "/paquet.controle");
+    }
+
+    QTemporaryDir dossier;
+    QString base, ancien, nouveau, temporaire;
+};
+
+TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
+{
+    QFileDevice::Permissions const p644 = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                          QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFileDevice::Permissions const p755 = p644 | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup |
+                                          QFileDevice::ExeOther;
+    QFileDevice::Permissions const p600 = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                          QFileDevice::WriteUser;
+    QByteArray const gros = Octets(200000, 1);
+    QByteArray gros2 = gros;
+    gros2.replace(5000, 300, Octets(300, 2));
+    gros2.append(Octets(7000, 3));
+    QByteArray memeTaille = Octets(1000, 4), memeTaille2 = memeTaille;
+    memeTaille2[500] = char(memeTaille2[500] ^ 0x5A);
+
+    Ecris(ancien + "/Bin64/Scribane9.bin", gros, p755);
+    Ecris(nouveau + "/Bin64/Scribane9.bin", gros2, p755);
+    Ecris(ancien + "/Bin64/meme-taille.bin", memeTaille);
+    Ecris(nouveau + "/Bin64/meme-taille.bin", memeTaille2, p600);
+    Ecris(ancien + "/identique.txt", "rien ne change\n");
+    Ecris(nouveau + "/identique.txt", "rien ne change\n");
+    Ecris(ancien + "/Lisezmoi.txt", "Scribane 9.0\n");
+    Ecris(nouveau + "/Lisezmoi.txt", "Scribane 9.1, avec plus de texte dans le fichier\n");
+    Ecris(ancien + "/supprime.txt", "adieu\n");
+    Ecris(ancien + "/vieux-dossier/a.txt", "a\n");
+    Ecris(ancien + "/vieux-dossier/sous/b.txt", "bb\n");
+    Ecris(ancien + "/.cache", "cache 1\n");
+    Ecris(nouveau + "/.cache", "cache 2, plus long\n");
+    Ecris(nouveau + "/.nouveau-cache", "cache\n");
+    Ecris(ancien + "/devient-dossier", "un fichier\n");
+    Ecris(nouveau + "/devient-dossier/dedans.txt", "un dossier\n");
+    Ecris(ancien + "/Readme", "lisez-moi\n");
+    Ecris(nouveau + "/README", "LISEZ-MOI\n");
+    Ecris(ancien + QString::fromUtf8("/Préférences-été.conf"), "[General]\n");
+    Ecris(nouveau + QString::fromUtf8("/Préférences-été.conf"), "[General]\nlangue=fr\n");
+    Ecris(nouveau + "/nouveau-dossier/script.sh", "#!/bin/sh\necho bonjour\n", p755);
+    Ecris(nouveau + "/nouveau-dossier/donnees.bin", Octets(3000, 5));
+    QDir().mkpath(nouveau + "/nouveau-dossier/vide");
+    Ecris(nouveau + "/nouveau.txt", "tout neuf\n");
+    Ecris(ancien + "/exclu-source.txt", "version source\n");
+    Ecris(nouveau + "/exclu-source.txt", "version destination\n");
+    Ecris(ancien + "/exclu-destination.txt", "gardé\n");
+    Ecris(nouveau + "/exclu-destination.txt", "gardé aussi\n");
+    Ecris(ancien + "/dossier-exclu-source/x.txt", "x\n");
+    Ecris(nouveau + "/dossier-exclu-source/x.txt", "x\n");
+    Ecris(ancien + "/dossier-exclu-source/vieux.txt", "reste\n");
+    Ecris(ancien + "/dossier-exclu-destination/y.txt", "y\n");
+    Ecris(nouveau + "/dossier-exclu-destination/y.txt", "y\n");
+    Ecris(nouveau + "/dossier-exclu-destination/z.txt", "z\n");
+    Ecris(base + "/ailleurs/w.txt", "lu par le lien\n");
+    QFile::link(nouveau + "/Lisezmoi.txt", nouveau + "/lien-fichier");
+    QFile::link(base + "/ailleurs", nouveau + "/lien-dossier");
+    // A stale work folder is emptied first.
+    Ecris(temporaire + "/Maj-9.0-9.1/reste-d-avant", "x");
+
+    Tache tache = TacheDeBase();
+    tache.destination = nouveau + "/"; // a final "/" changes nothing
+    tache.exclusionSource = "exclu-source.txt:dossier-exclu-source/::";
+    tache.exclusionDestination = "exclu-destination.txt:dossier-exclu-destination/";
+    Resultat const r = Genere(tache);
+    ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
+    EXPECT_TRUE(r.erreurs.contains("GenerateurMiseAJour::PriseProgression( ")) << r.erreurs.toStdString();
+    EXPECT_FALSE(QFile::exists(temporaire + "/Maj-9.0-9.1/reste-d-avant"));
+    EXPECT_TRUE(QFile::exists(temporaire + "/Maj-9.0-9.1/Bin64/Scribane9.bin.bsdiff"));
+
+    QByteArray const golden = Lis(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/fixtures/rapport-generation.txt"));
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_EQ(LignesComparables(r.sortie).join('\n').toStdString(), LignesComparables(golden).join('\n').toStdString());
+
+    ControleurMiseAJour modele;
+    QByteArray const donnees = Lis(tache.donnees);
+    ASSERT_TRUE(LisPaquet(modele, Lis(tache.controle), donnees));
+    EXPECT_EQ(QString(modele.description), QStringLiteral("Essai de bout en bout"));
+    EXPECT_TRUE(modele.metsAJourScribane);
+
+    QStringList obtenu;
+    Action const* precedente = nullptr;
+    for (Action const& action : modele.listeActions) {
+        obtenu << QStringLiteral("%1 %2").arg(action.type).arg(QString(action.chemin));
+        if (precedente) {
+            EXPECT_TRUE(precedente->type < action.type ||
+                        (precedente->type == action.type && precedente->longueur >= action.longueur))
+                << QString(action.chemin).toStdString();
+        }
+        precedente = &action;
+        // What the package records of a new file is what the new tree holds.
+        if (action.type == Action::kDifference || action.type == Action::kCreeFichier) {
+            QString const neuf = nouveau + "/" + QString(action.chemin);
+            QByteArray const contenu = Lis(neuf);
+            EXPECT_EQ(action.tailleApres, contenu.size()) << neuf.toStdString();
+            EXPECT_EQ(action.crcApres, Crc(contenu)) << neuf.toStdString();
+            EXPECT_EQ(action.permissions, std::uint16_t(QFileInfo(neuf).permissions())) << neuf.toStdString();
+        }
+    }
+    QStringList attendu = {
+        "1 supprime.txt", "1 vieux-dossier/a.txt", "1 vieux-dossier/sous/b.txt", "1 devient-dossier", "1 Readme",
+        "1 exclu-destination.txt", "1 dossier-exclu-destination/y.txt", "2 vieux-dossier/", "2 vieux-dossier/sous/",
+        "2 dossier-exclu-destination/", "3 Bin64/Scribane9.bin", "3 Bin64/meme-taille.bin", "3 Lisezmoi.txt",
+        "3 .cache", QString::fromUtf8("3 Préférences-été.conf"), "4 devient-dossier/", "4 nouveau-dossier/",
+        "4 nouveau-dossier/vide/", "4 dossier-exclu-source/", "4 lien-dossier/", "5 devient-dossier/dedans.txt",
+        "5 nouveau-dossier/script.sh", "5 nouveau-dossier/donnees.bin", "5 .nouveau-cache", "5 README", "5 nouveau.txt",
+        "5 exclu-source.txt", "5 dossier-exclu-source/x.txt", "5 lien-dossier/w.txt"};
+    QStringList trieObtenu = obtenu, trieAttendu = attendu;
+    trieObtenu.sort();
+    trieAttendu.sort();
+    EXPECT_EQ(trieObtenu, trieAttendu);
+
+    // Applied to a copy of the old tree, the package gives the new tree.
+    QString const copie = base + "/copie";
+    ASSERT_EQ(QProcess::execute("cp", {"-a", "--", ancien, copie}), 0);
+    QDir().mkpath(base + "/brouillon");
+    Applique(modele, copie, base + "/brouillon");
+
+    QMap<QString, Entree> attenduArbre = LisArbre(nouveau);
+    attenduArbre.remove("lien-fichier");
+    attenduArbre.remove("exclu-destination.txt");
+    for (QString const& chemin : attenduArbre.keys()) {
+        if (chemin.startsWith("dossier-exclu-destination/"))
+            attenduArbre.remove(chemin);
+    }
+    attenduArbre["dossier-exclu-source/vieux.txt"] = LisArbre(ancien)["dossier-exclu-source/vieux.txt"];
+    QMap<QString, Entree> const obtenuArbre = LisArbre(copie);
+    EXPECT_EQ(obtenuArbre.keys(), attenduArbre.keys());
+    for (QString const& chemin : attenduArbre.keys()) {
+        SCOPED_TRACE(chemin.toStdString());
+        Entree const a = attenduArbre.value(chemin), o = obtenuArbre.value(chemin);
+        EXPECT_EQ(a.dossier, o.dossier);
+        EXPECT_TRUE(a.contenu == o.contenu);
+        if (!a.dossier) {
+            EXPECT_EQ(int(a.permissions), int(o.permissions));
+        }
+    }
+}
+
+TEST_F(GenerationE2e, ArbresIdentiques)
+{
+    for (QString const& racine : {ancien, nouveau}) {
+        Ecris(racine + "/a.txt", "même contenu\n");
+        Ecris(racine + "/sous/b.bin", Octets(500, 9));
+        QDir().mkpath(racine + "/vide");
+    }
+    Tache tache = TacheDeBase();
+    tache.metsAJour = "FALSE";
+    Resultat const r = Genere(tache);
+    ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
+    EXPECT_TRUE(Lis(tache.donnees).isEmpty());
+    EXPECT_TRUE(QFile::exists(tache.donnees));
+    QByteArray attendu("\0\0\0\0Essai de bout en bout\0" "0\0", 4 + 22 + 2);
+    attendu.append(QByteArray(8 + 2 + 4 + 2, '\0'));
+    attendu[0] = char(attendu.size());
+    EXPECT_EQ(Lis(tache.controle).toHex().toStdString(), attendu.toHex().toStdString());
+    QStringList const lignes = QString::fromUtf8(r.sortie).split('\n');
+    QString const regle = "+--------+---------+-----------------+-----------------+-----------------+-------------+";
+    QString const blanc = "|        |         |                 |                 |                 |             |";
+    EXPECT_EQ(lignes, QStringList({regle, blanc,
+                                   "| Action | Fichier | Taille initiale | Taille finale   | Taille patch    | Compression |",
+                                   blanc, regle, regle, ""}));
+    EXPECT_TRUE(r.erreurs.isEmpty() || !r.erreurs.contains("Dossier")) << r.erreurs.toStdString();
+}
+
+TEST_F(GenerationE2e, ObjetGraphiqueAvecUnArgumentDePlus)
+{
+    Ecris(ancien + "/a", "1");
+    Ecris(nouveau + "/a", "22");
+    EcrisTache(base + "/tache.ini", TacheDeBase());
+    Resultat const r = Lance({"-g", base + "/tache.ini", "ignore"}, temporaire);
+    ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
+    EXPECT_TRUE(r.sortie.contains("| Difference | a "));
+}
+
+TEST_F(GenerationE2e, RacinesIntrouvables)
+{
+    struct Cas
+    {
+        char const* nom;
+        bool source, destination;
+    } const cas[] = {{"source", false, true}, {"destination", true, false}, {"les deux", false, false}};
+    for (Cas const& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Tache tache = TacheDeBase();
+        if (!c.source)
+            tache.source = base + "/absent-source";
+        if (!c.destination)
+            tache.destination = base + "/absent-destination";
+        Resultat const r = Genere(tache);
+        EXPECT_EQ(r.statut, 1);
+        EXPECT_TRUE(r.sortie.isEmpty());
+        EXPECT_EQ(r.erreurs.contains("Dossier source introuvable :  \"" + base.toUtf8() + "/absent-source\""), !c.source)
+            << r.erreurs.toStdString();
+        EXPECT_EQ(r.erreurs.contains("Dossier destination introuvable :  \"" + base.toUtf8() + "/absent-destination\""),
+                  !c.destination)
+            << r.erreurs.toStdString();
+        EXPECT_TRUE(SortiesAbsentes());
+        EXPECT_FALSE(QFile::exists(temporaire + "/Maj-9.0-9.1"));
+    }
+}
+
+TEST_F(GenerationE2e, EchecsSansSortie)
+{
+    Ecris(ancien + "/a", "1");
+    Ecris(nouveau + "/a", "22");
+    QDir().mkpath(base + "/un-dossier");
+    // What a version that leads out of the work folder would have removed.
+    QDir().mkpath(temporaire + "/Maj-x");
+    Ecris(base + "/cible-9.1/precieux", "ne pas effacer");
+
+    struct Cas
+    {
+        char const* nom;
+        std::function<void(Tache&)> prepare;
+        char const* message;
+    };
+    std::vector<Cas> const cas = {
+        {"version avec /", [](Tache& t) { t.versionSource = "x/../../cible"; }, "Version non valable"},
+        {"version ..", [](Tache& t) { t.versionDestination = ".."; }, "Version non valable"},
+        {"version .", [](Tache& t) { t.versionSource = "."; }, "Version non valable"},
+        {"donnees sur un dossier", [this](Tache& t) { t.donnees = base + "/un-dossier"; }, "fichier de données"},
+        {"controle sur un dossier", [this](Tache& t) { t.controle = base + "/un-dossier"; }, "fichier de contrôle"},
+        {"controle manquant", [](Tache& t) { t.controle = QString(); }, "fichier de contrôle"},
+        {"virgule hors guillemets", [](Tache& t) { t.exclusionSource = "a,b"; }, "virgule"},
+    };
+    for (Cas const& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Tache tache = TacheDeBase();
+        c.prepare(tache);
+        Resultat const r = Genere(tache);
+        EXPECT_EQ(r.statut, 1);
+        EXPECT_TRUE(r.sortie.isEmpty()) << r.sortie.toStdString();
+        EXPECT_TRUE(r.erreurs.contains(c.message)) << r.erreurs.toStdString();
+        EXPECT_FALSE(QFile::exists(base + "/paquet.controle"));
+        QFile::remove(base + "/paquet.donnees");
+    }
+    EXPECT_TRUE(QFile::exists(base + "/cible-9.1/precieux"));
+}
+
+TEST_F(GenerationE2e, FichiersRefuses)
+{
+    struct Cas
+    {
+        char const* nom;
+        std::function<void()> prepare;
+        char const* message;
+    };
+    std::vector<Cas> const cas = {
+        {"fichier de 2 Gio",
+         [this] {
+             QFile enorme(nouveau + "/enorme.bin");
+             ASSERT_TRUE(enorme.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(enorme.resize(qint64(1) << 31)); // sparse: the tool never reads it
+         },
+         "2 Gio"},
+        {"nom hors de Windows-1252", [this] { Ecris(nouveau + QString::fromUtf8("/文書.txt"), "x"); }, "Windows-1252"},
+    };
+    for (Cas const& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QDir(ancien).removeRecursively();
+        QDir(nouveau).removeRecursively();
+        QDir().mkpath(ancien);
+        QDir().mkpath(nouveau);
+        c.prepare();
+        Resultat const r = Genere(TacheDeBase());
+        EXPECT_EQ(r.statut, 1);
+        EXPECT_TRUE(r.sortie.isEmpty());
+        EXPECT_TRUE(r.erreurs.contains(c.message)) << r.erreurs.toStdString();
+        EXPECT_TRUE(SortiesAbsentes());
+    }
+}
+
+TEST_F(GenerationE2e, LigneDeCommande)
+{
+    Resultat r = Lance({"-g"}, temporaire);
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_TRUE(r.erreurs.startsWith("usage: ")) << r.erreurs.toStdString();
+    r = Lance({}, temporaire);
+    EXPECT_EQ(r.statut, 1);
+    r = Lance({"-g", base + "/pas-de-tache.ini"}, temporaire);
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_FALSE(r.erreurs.isEmpty());
+}
+
+// A program named like the product keeps running: three warnings five seconds apart, then 1.
+TEST_F(GenerationE2e, ProduitQuiTourneEncore)
+{
+    Ecris(ancien + "/a", "1");
+    Ecris(nouveau + "/a", "1");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", base + "/Scribane9.bin"));
+    QFile::setPermissions(base + "/Scribane9.bin", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QProcess produit;
+    produit.start(base + "/Scribane9.bin", {"60"});
+    ASSERT_TRUE(produit.waitForStarted());
+    Resultat const r = Genere(TacheDeBase());
+    produit.kill();
+    produit.waitForFinished();
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(r.erreurs.count("Veuillez fermer Scribane"), 3) << r.erreurs.toStdString();
+    EXPECT_TRUE(r.sortie.isEmpty());
+}
+
+} // namespace
