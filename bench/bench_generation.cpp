@@ -1,0 +1,179 @@
+// Generation of a package from two trees of a few hundred files (a few large changed binaries,
+// many small changed and unchanged files), with Qt's global pool limited to 1 thread and then
+// to the machine's core count. Reports wall time, process CPU time and the peak resident size
+// of each run (the peak is reset before every run).
+
+#include "generation/GenerateurMiseAJour.h"
+#include "paquet/ControleurMiseAJour.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QByteArray Octets(int taille, unsigned graine)
+{
+    QByteArray octets(taille, '\0');
+    for (int i = 0; i < taille; ++i) {
+        graine = graine * 1103515245u + 12345u;
+        octets[i] = char(graine >> 16);
+    }
+    return octets;
+}
+
+void Ecris(QString const& chemin, QByteArray const& octets)
+{
+    QDir().mkpath(QFileInfo(chemin).absolutePath());
+    QFile fichier(chemin);
+    if (fichier.open(QIODevice::WriteOnly))
+        fichier.write(octets);
+}
+
+// Both trees and the job file, made once for the whole run.
+struct Banc
+{
+    QTemporaryDir dossier;
+    QString tache;
+    int modifies = 0;
+
+    Banc()
+    {
+        QString const base = dossier.path();
+        qputenv("TMPDIR", base.toUtf8()); // the work folder goes here
+        for (int i = 0; i < 6; ++i) {
+            QByteArray const ancien = Octets(1 << 20, 100 + unsigned(i));
+            QByteArray nouveau = ancien;
+            for (int j = 0; j < 40; ++j)
+                nouveau.replace(j * 25000, 200, Octets(200, 1000 + unsigned(i * 100 + j)));
+            nouveau.append(Octets(50000, 2000 + unsigned(i)));
+            Ecris(base + QStringLiteral("/ancien/Bin64/gros%1.bin").arg(i), ancien);
+            Ecris(base + QStringLiteral("/nouveau/Bin64/gros%1.bin").arg(i), nouveau);
+            ++modifies;
+        }
+        for (int i = 0; i < 400; ++i) {
+            QString const chemin = QStringLiteral("/Donnees/d%1/f%2.txt").arg(i % 10).arg(i);
+            QByteArray const ancien = Octets(4000 + i * 10, unsigned(i));
+            QByteArray nouveau = ancien;
+            if (i % 3 == 0) {
+                nouveau.replace(100, 50, Octets(50, unsigned(5000 + i)));
+                ++modifies;
+            }
+            Ecris(base + "/ancien" + chemin, ancien);
+            Ecris(base + "/nouveau" + chemin, nouveau);
+        }
+        tache = base + "/tache.ini";
+        Ecris(tache, QStringLiteral("[Source]\nRepertoire=%1/ancien\nVersion=9.0\n"
+                                    "[Destination]\nRepertoire=%1/nouveau\nVersion=9.1\n"
+                                    "[MAJ]\nDescription=banc\nDonnees=%1/paquet.donnees\nControle=%1/paquet.controle\n")
+                         .arg(base)
+                         .toUtf8());
+    }
+};
+
+Banc& DonneBanc()
+{
+    static Banc banc;
+    return banc;
+}
+
+long LisVmHWM()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char ligne[256];
+    long kio = -1;
+    while (std::fgets(ligne, sizeof ligne, status)) {
+        if (std::sscanf(ligne, "VmHWM: %ld kB", &kio) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kio;
+}
+
+void RemetPicAZero()
+{
+    int const fd = ::open("/proc/self/clear_refs", O_WRONLY);
+    if (fd >= 0) {
+        ssize_t const ecrit = ::write(fd, "5", 1);
+        (void)ecrit;
+        ::close(fd);
+    }
+}
+
+// The report and the progress lines would flood the benchmark's own output.
+struct SortiesMuettes
+{
+    int sortie = ::dup(1), erreurs = ::dup(2);
+    SortiesMuettes()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        int const nul = ::open("/dev/null", O_WRONLY);
+        ::dup2(nul, 1);
+        ::dup2(nul, 2);
+        ::close(nul);
+    }
+    ~SortiesMuettes()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(sortie, 1);
+        ::dup2(erreurs, 2);
+        ::close(sortie);
+        ::close(erreurs);
+    }
+};
+
+void BM_Generation(benchmark::State& etat)
+{
+    Banc& banc = DonneBanc();
+    int const fils = int(etat.range(0)) > 0 ? int(etat.range(0)) : QThread::idealThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(fils);
+    long pic = 0;
+    int statut = 0;
+    for (auto _ : etat) {
+        ControleurMiseAJour::Instance().listeActions.clear();
+        RemetPicAZero();
+        {
+            SortiesMuettes muettes;
+            GenerateurMiseAJour* generateur = GenerateurMiseAJour::CreeGenerateurMiseAJour(banc.tache, nullptr);
+            generateur->LanceGeneration();
+            statut |= QCoreApplication::exec();
+        }
+        pic = std::max(pic, LisVmHWM());
+    }
+    if (statut != 0)
+        etat.SkipWithError("generation failed");
+    etat.counters["threads"] = fils;
+    etat.counters["changed_files"] = banc.modifies;
+    etat.counters["actions"] = double(ControleurMiseAJour::Instance().listeActions.size());
+    etat.counters["peak_rss_MiB"] = double(pic) / 1024.0;
+}
+
+BENCHMARK(BM_Generation)->Arg(1)->Arg(0)->ArgName("threads(0=cores)")->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
