@@ -253,24 +253,41 @@ int Log2(int64_t n)
 
 void split(int64_t* I, int64_t* V, int64_t debut, int64_t longueur, int64_t h)
 {
-    // Three-way partitions around the key of the middle entry. The group numbers only ever get
-    // finer, so the parts may be refined in any order: the smaller one is done by recursion and
-    // the larger one by the loop, which keeps the stack depth logarithmic.
-    int budget = 2 * Log2(longueur) + 4;
-    while (longueur > 0)
+    // Three-way partitions around the key of the middle entry. A group number is the last index
+    // of its group, so the parts must be sealed from left to right: the smaller keys, then the
+    // equal ones as one group, then the larger keys. Pending parts wait on a small stack of our
+    // own instead of the call stack; a part that is still being partitioned after as many rounds
+    // as an even split would need twice over is sorted outright, which bounds both the time and
+    // the stack.
+    struct Tache
     {
-        if (longueur < 16)
+        int64_t debut;
+        int64_t longueur;
+        int budget; // partition rounds left; -1: seal the range as one group
+    };
+    Tache pile[4 * 64 + 8];
+    int hauteur = 0;
+    pile[hauteur++] = {debut, longueur, 2 * Log2(longueur) + 4};
+    while (hauteur > 0)
+    {
+        const Tache t = pile[--hauteur];
+        if (t.budget < 0)
         {
-            TriParSelection(I, V, debut, longueur, h);
-            return;
+            FermeGroupe(I, V, t.debut, t.longueur);
+            continue;
         }
-        if (budget-- == 0)
+        if (t.longueur < 16)
         {
-            TriDeSecours(I, V, debut, longueur, h);
-            return;
+            TriParSelection(I, V, t.debut, t.longueur, h);
+            continue;
         }
-        const int64_t pivot = Cle(I, V, debut + longueur / 2, h);
-        int64_t inf = debut, i = debut, sup = debut + longueur;
+        if (t.budget == 0)
+        {
+            TriDeSecours(I, V, t.debut, t.longueur, h);
+            continue;
+        }
+        const int64_t pivot = Cle(I, V, t.debut + t.longueur / 2, h);
+        int64_t inf = t.debut, i = t.debut, sup = t.debut + t.longueur;
         while (i < sup)
         {
             const int64_t c = Cle(I, V, i, h);
@@ -281,20 +298,12 @@ void split(int64_t* I, int64_t* V, int64_t debut, int64_t longueur, int64_t h)
             else
                 ++i;
         }
-        FermeGroupe(I, V, inf, sup - inf);
-        const int64_t nPetits = inf - debut;
-        const int64_t nGrands = debut + longueur - sup;
-        if (nPetits < nGrands)
-        {
-            split(I, V, debut, nPetits, h);
-            debut = sup;
-            longueur = nGrands;
-        }
-        else
-        {
-            split(I, V, sup, nGrands, h);
-            longueur = nPetits;
-        }
+        // Two entries stay behind per round along one path of at most 2 log2(n) + 4 rounds.
+        if (sup < t.debut + t.longueur)
+            pile[hauteur++] = {sup, t.debut + t.longueur - sup, t.budget - 1};
+        pile[hauteur++] = {inf, sup - inf, -1};
+        if (inf > t.debut)
+            pile[hauteur++] = {t.debut, inf - t.debut, t.budget - 1};
     }
 }
 
