@@ -343,7 +343,6 @@ protected:
     mutable std::uint32_t capacite;
     // Combining-mark cache: 255 unknown, 0 none, 1 at least one.
     mutable std::uint8_t etatAccent;
-
 };
 
 // Concatenation.
