@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace RoutinesGeneralesNoyauLinux;
 
@@ -198,4 +201,53 @@ TEST(RoutinesCommandes, FureteurExterneParXdgOpen)
     EXPECT_EQ(factices.Arguments("xdg-open"),
               (QStringList{"https://exemple.invalid/a b", "https://exemple.invalid/c%20d", "https://exemple.invalid/e f",
                            "https://exemple.invalid/g"}));
+}
+
+namespace
+{
+// Runs the ping driver in a private mount namespace where /bin holds a copy of the driver as
+// "ping"; the marker file proves the mount took effect. Returns the driver's answer, or a text
+// starting with "sauter" when the namespace cannot be made here.
+QByteArray PingDansUnEspaceDeMontage(const QString& hote, const QString& journal)
+{
+    QTemporaryDir faux;
+    QFile::setPermissions(faux.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                           QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    if (!QFile::copy(PILOTE_ROUTINES_PING, faux.filePath("ping")))
+        return "sauter: copie";
+    QFile marqueur(faux.filePath("marqueur-ravaudeur"));
+    marqueur.open(QIODevice::WriteOnly);
+    marqueur.close();
+    const QString bin = QFileInfo("/bin").canonicalFilePath();
+    QProcess espace;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert("RAVAUDEUR_JOURNAL_PING", journal);
+    espace.setProcessEnvironment(environnement);
+    espace.start("unshare", {"-m", "sh", "-c",
+                             "mount --bind \"$1\" \"$2\" 2>/dev/null && [ -e /bin/marqueur-ravaudeur ] || exit 77; "
+                             "exec \"$3\" \"$4\"",
+                             "sh", faux.path(), bin, PILOTE_ROUTINES_PING, hote});
+    if (!espace.waitForFinished(30000) || espace.exitStatus() != QProcess::NormalExit)
+        return "sauter: unshare";
+    if (espace.exitCode() == 77 || (espace.exitCode() != 0 && espace.readAllStandardOutput().isEmpty()))
+        return "sauter: montage";
+    return espace.readAllStandardOutput().trimmed();
+}
+} // namespace
+
+TEST(RoutinesCommandes, PingRecoitLHoteApresDeuxTirets)
+{
+    if (geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
+        GTEST_SKIP() << "a mount namespace needs root and unshare";
+    QTemporaryDir travail;
+    const QString journal = travail.filePath("ping.log");
+    const QByteArray joignable = PingDansUnEspaceDeMontage("hote-joignable", journal);
+    if (joignable.startsWith("sauter"))
+        GTEST_SKIP() << joignable.constData();
+    EXPECT_EQ(joignable, QByteArray("1"));
+    EXPECT_EQ(PingDansUnEspaceDeMontage("-f", journal), QByteArray("0"));
+    QFile fichier(journal);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const char attendu[] = "-c\0" "3\0" "--\0" "hote-joignable\0" "-c\0" "3\0" "--\0" "-f\0";
+    EXPECT_EQ(fichier.readAll(), QByteArray(attendu, sizeof attendu - 1));
 }

@@ -157,6 +157,12 @@ TEST(RoutinesFichier, DroitsSelonLeProprietaireEtLUtilisateurEffectif)
     ASSERT_EQ(chown(QFile::encodeName(fichier).constData(), 65534, 0), 0);
     EXPECT_FALSE(RoutinesFichier::PeutExecuter(UniChaine(fichier)));
     EXPECT_FALSE(RoutinesFichier::PeutEcrire(UniChaine(fichier)));
+    {
+        // The name in LOGNAME is anyone's to set: it grants nothing.
+        VariableTemporaire logname("LOGNAME", "nobody");
+        EXPECT_FALSE(RoutinesFichier::PeutExecuter(UniChaine(fichier)));
+        EXPECT_FALSE(RoutinesFichier::PeutEcrire(UniChaine(fichier)));
+    }
     EcrisFichier(travail.filePath("autre"), "y");
     EXPECT_FALSE(RoutinesFichier::CopieFichier(C(travail.filePath("autre")), C(fichier)));
     EXPECT_EQ(Contenu(fichier), QByteArray("x"));

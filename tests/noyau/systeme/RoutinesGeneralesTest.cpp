@@ -4,7 +4,10 @@
 
 #include <zlib.h>
 
+#include <QFile>
 #include <QString>
+
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -108,9 +111,14 @@ TEST(RoutinesGeneralesProfilage, Eteint)
 
 TEST(RoutinesGeneralesMemoire, DonneMemCentraleEnGo)
 {
+    // Compared with the page count of /proc/self/statm, read apart (sizes move a little).
+    QFile statm("/proc/self/statm");
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const qint64 pages = QString::fromLatin1(statm.readAll()).split(' ').value(0).toLongLong();
+    const double attendu = static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0 * 1024.0);
     const double go = DonneMemCentraleEnGo();
     EXPECT_GT(go, 0.0);
-    EXPECT_LT(go, 1024.0);
+    EXPECT_NEAR(go, attendu, attendu * 0.1);
 }
 
 TEST(RoutinesGeneralesDecompresse, AllerRetour)

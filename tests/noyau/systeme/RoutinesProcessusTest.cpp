@@ -28,10 +28,11 @@ namespace
 class EnfantNomme
 {
 public:
-    explicit EnfantNomme(const QByteArray& argv0)
+    explicit EnfantNomme(const QByteArray& argv0, const QString& cheminProgramme = QString())
     {
         // Everything the child needs is made before the fork.
-        QByteArray programme = QFile::encodeName(QStandardPaths::findExecutable("sleep"));
+        QByteArray programme = QFile::encodeName(
+            cheminProgramme.isEmpty() ? QStandardPaths::findExecutable("sleep") : cheminProgramme);
         QByteArray nom = argv0;
         QByteArray duree = "30";
         std::vector<char*> argv = {nom.data(), duree.data(), nullptr};
@@ -109,6 +110,25 @@ TEST(RoutinesProcessus, CheminDeLExecutableEntier)
     // A process that does not exist (pid_max is at most 2^22).
     EXPECT_TRUE(DonneNomBinaire(2000000000).EstVide());
     EXPECT_TRUE(ProcessusEstZombie(2000000000));
+}
+
+TEST(RoutinesProcessus, CheminDExecutableDePlusDe260Octets)
+{
+    QTemporaryDir travail;
+    QString dossier = travail.path();
+    while (dossier.size() < 400)
+        dossier += "/un-dossier-au-nom-assez-long";
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    const QString programme = dossier + "/dormeur";
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable("sleep"), programme));
+    QFile::setPermissions(programme, QFile::ReadOwner | QFile::ExeOwner);
+    EnfantNomme enfant(QFile::encodeName(programme), programme);
+    ASSERT_GT(enfant.Pid(), 0);
+    QElapsedTimer minuterie;
+    minuterie.start();
+    while (QString(DonneNomBinaire(enfant.Pid())) != programme && minuterie.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_EQ(QString(DonneNomBinaire(enfant.Pid())), programme);
 }
 
 TEST(RoutinesProcessus, AdministrateurSelonLUtilisateurEffectif)
