@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+// Interface language, defined in traduction/Langues.h; the number forms take one.
+enum eLangue : std::int32_t;
+
 // The program-wide text type: UTF-16 text in a shared QString, plus a byte buffer owned by the
 // object in which it lends its encoded forms (UTF-8, UTF-16 or a code page) to byte interfaces.
 //
@@ -162,6 +165,12 @@ public:
     static UniChaine DepuisNombre(double valeur) = delete;
     // The hexadecimal digits of the text, every other unit skipped ("0x1F" gives 31).
     std::uint32_t DonneEntierHex() const;
+    // The number as the language writes it ("fr_CA", "en_CA": decimal separator and digit
+    // grouping). With 'elaguer' and decimals, trailing zeros go, then a bare separator.
+    static UniChaine DonneNombreFormatay(double valeur, int decimales, bool elaguer,
+                                         eLangue langue);
+    static UniChaine DonneNombreFormatay(int valeur, eLangue langue);
+    static UniChaine DonneNombreFormatay(unsigned valeur, eLangue langue);
 
     // Exact comparison by UTF-16 code units: -1, 0 or 1.
     int Compare(UniChaine const& autre) const;
