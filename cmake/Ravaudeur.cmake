@@ -47,3 +47,67 @@ function(ravaudeur_tests nom dossier)
     include(${fragment})
   endforeach()
 endfunction()
+
+# Embedded resources of a target, with its gettext catalogs compiled at build time.
+#   ravaudeur_catalogues(<cible> <bundle> CATALOGUES <fichier.po>... [QRC <modele.qrc.in>])
+# Each <nom>.po is checked and compiled by msgfmt into <build folder>/<bundle>/fichiers/<nom>.mo.
+# Without QRC, a resource file listing the catalogs as ":/fichiers/<nom>.mo" is written there;
+# with QRC, the template is configured (@ONLY) with @DOSSIER_CATALOGUES@ (the folder of the .mo
+# files), @DOSSIER_MODELE@ (the template's own folder) and @DOSSIER_TRADUCTIONS_QT@ (Qt's .qm
+# files). rcc compiles the result into the target as the bundle <bundle>. A static library drops
+# a registration that nothing references: its code calls Q_INIT_RESOURCE(<bundle>).
+function(ravaudeur_catalogues cible bundle)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "QRC" "CATALOGUES")
+  set(dossier ${CMAKE_CURRENT_BINARY_DIR}/${bundle})
+  set(DOSSIER_CATALOGUES ${dossier}/fichiers)
+  file(MAKE_DIRECTORY ${DOSSIER_CATALOGUES})
+  set(catalogues "")
+  set(entrees "")
+  foreach(po ${arg_CATALOGUES})
+    get_filename_component(po ${po} ABSOLUTE)
+    get_filename_component(nom ${po} NAME_WE)
+    set(mo ${DOSSIER_CATALOGUES}/${nom}.mo)
+    add_custom_command(OUTPUT ${mo}
+      COMMAND ${MSGFMT_EXECUTABLE} --check --output-file=${mo} ${po}
+      DEPENDS ${po}
+      COMMENT "Catalog ${nom}.mo"
+      VERBATIM)
+    list(APPEND catalogues ${mo})
+    string(APPEND entrees "    <file alias=\"fichiers/${nom}.mo\">${mo}</file>\n")
+  endforeach()
+
+  set(qrc ${dossier}/${bundle}.qrc)
+  if(arg_QRC)
+    get_filename_component(modele ${arg_QRC} ABSOLUTE)
+    get_filename_component(DOSSIER_MODELE ${modele} DIRECTORY)
+    ravaudeur_dossier_traductions_qt(DOSSIER_TRADUCTIONS_QT)
+    configure_file(${modele} ${qrc} @ONLY)
+  else()
+    file(CONFIGURE OUTPUT ${qrc}
+      CONTENT "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/\">\n${entrees}  </qresource>\n</RCC>\n"
+      @ONLY)
+  endif()
+
+  set(cpp ${dossier}/qrc_${bundle}.cpp)
+  add_custom_command(OUTPUT ${cpp}
+    COMMAND Qt5::rcc --name ${bundle} --compress-algo zlib --depfile ${cpp}.d --output ${cpp} ${qrc}
+    DEPENDS ${qrc} ${catalogues}
+    DEPFILE ${cpp}.d
+    COMMENT "Resource bundle ${bundle}"
+    VERBATIM)
+  set_source_files_properties(${cpp} PROPERTIES GENERATED TRUE SKIP_AUTOGEN ON)
+  target_sources(${cible} PRIVATE ${cpp})
+endfunction()
+
+# The folder of Qt's own translations (Debian's qttranslations5-l10n).
+function(ravaudeur_dossier_traductions_qt var)
+  if(NOT RAVAUDEUR_DOSSIER_TRADUCTIONS_QT)
+    find_path(RAVAUDEUR_DOSSIER_TRADUCTIONS_QT qtbase_fr.qm
+      PATHS /usr/share/qt5/translations
+      NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT RAVAUDEUR_DOSSIER_TRADUCTIONS_QT)
+      message(FATAL_ERROR "Qt's French translations are missing: install qttranslations5-l10n")
+    endif()
+  endif()
+  set(${var} ${RAVAUDEUR_DOSSIER_TRADUCTIONS_QT} PARENT_SCOPE)
+endfunction()

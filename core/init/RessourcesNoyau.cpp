@@ -1,0 +1,8 @@
+#include "init/RessourcesNoyau.h"
+
+#include <QtGlobal>
+
+void InitRessourcesLibOutilsNoyau()
+{
+    Q_INIT_RESOURCE(ressourcesLibOutilsNoyau);
+}

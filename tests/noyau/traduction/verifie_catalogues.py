@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Fails when a French message id that the code translates through a component's handle is
+missing from one of that component's catalogs (or has no translation there).
+
+verifie_catalogues.py --poignee gLocalePourNoyau --sources core --po a.po --po b.po
+"""
+import argparse
+import pathlib
+import re
+import sys
+
+APPEL = re.compile(r'\b(__TrP|_TrNP|_TrP|__Tr|_TrN|_Tr)\s*\(\s*([A-Za-z_][A-Za-z_0-9]*)\s*,')
+ECHAPPEMENTS = {'n': '\n', 't': '\t', 'r': '\r', '"': '"', "'": "'", '\\': '\\', '?': '?',
+                'a': '\a', 'b': '\b', 'f': '\f', 'v': '\v'}
+
+
+def sans_commentaires(texte):
+    """Blanks out comments, keeping string literals and line numbers."""
+    sortie = []
+    i = 0
+    while i < len(texte):
+        if texte.startswith('//', i):
+            fin = texte.find('\n', i)
+            i = len(texte) if fin < 0 else fin
+        elif texte.startswith('/*', i):
+            fin = texte.find('*/', i + 2)
+            fin = len(texte) if fin < 0 else fin + 2
+            sortie.append('\n' * texte.count('\n', i, fin))
+            i = fin
+        elif texte[i] == '"':
+            fin = i + 1
+            while fin < len(texte) and texte[fin] != '"':
+                fin += 2 if texte[fin] == '\\' else 1
+            sortie.append(texte[i:fin + 1])
+            i = fin + 1
+        elif texte[i] == "'":
+            fin = i + 1
+            while fin < len(texte) and texte[fin] != "'":
+                fin += 2 if texte[fin] == '\\' else 1
+            sortie.append(texte[i:fin + 1])
+            i = fin + 1
+        else:
+            sortie.append(texte[i])
+            i += 1
+    return ''.join(sortie)
+
+
+def decode_litteral(corps):
+    """The text of a C string literal's body (UTF-8 source)."""
+    octets = bytearray()
+    i = 0
+    while i < len(corps):
+        c = corps[i]
+        if c != '\\':
+            octets += c.encode('utf-8')
+            i += 1
+            continue
+        s = corps[i + 1]
+        if s in ECHAPPEMENTS:
+            octets += ECHAPPEMENTS[s].encode('utf-8')
+            i += 2
+        elif s == 'x':
+            m = re.match(r'[0-9A-Fa-f]+', corps[i + 2:])
+            octets.append(int(m.group(0), 16) & 0xFF)
+            i += 2 + len(m.group(0))
+        elif s in 'uU':
+            n = 4 if s == 'u' else 8
+            octets += chr(int(corps[i + 2:i + 2 + n], 16)).encode('utf-8')
+            i += 2 + n
+        elif s in '01234567':
+            m = re.match(r'[0-7]{1,3}', corps[i + 1:])
+            octets.append(int(m.group(0), 8) & 0xFF)
+            i += 1 + len(m.group(0))
+        else:
+            raise ValueError('unknown escape \\' + s)
+    return octets.decode('utf-8')
+
+
+LITTERAL = re.compile(r'\s*(?:u8)?"((?:[^"\\]|\\.)*)"', re.S)
+
+
+def lis_litteraux(texte, pos):
+    """Adjacent string literals from pos: (text, position after) or (None, pos)."""
+    morceaux = []
+    while True:
+        m = LITTERAL.match(texte, pos)
+        if not m:
+            break
+        morceaux.append(decode_litteral(m.group(1)))
+        pos = m.end()
+    return (''.join(morceaux) if morceaux else None), pos
+
+
+def virgule(texte, pos):
+    m = re.compile(r'\s*,').match(texte, pos)
+    return m.end() if m else None
+
+
+def ids_du_code(dossiers, poignee):
+    """{(context or None, id, plural or None): [where]} of the calls through 'poignee'."""
+    trouves = {}
+    for dossier in dossiers:
+        for fichier in sorted(pathlib.Path(dossier).rglob('*')):
+            if fichier.suffix not in ('.cpp', '.h', '.c') or not fichier.is_file():
+                continue
+            texte = sans_commentaires(fichier.read_text(encoding='utf-8'))
+            for m in APPEL.finditer(texte):
+                if m.group(2) != poignee:
+                    continue
+                pluriel_attendu = m.group(1).endswith('P')
+                ident, pos = lis_litteraux(texte, m.end())
+                if ident is None:
+                    continue
+                pluriel = None
+                if pluriel_attendu:
+                    pos = virgule(texte, pos)
+                    if pos is None:
+                        continue
+                    pluriel, pos = lis_litteraux(texte, pos)
+                    if pluriel is None:
+                        continue
+                    # The count.
+                    profondeur = 0
+                    while pos < len(texte):
+                        c = texte[pos]
+                        if c in '([{':
+                            profondeur += 1
+                        elif c in ')]}':
+                            if profondeur == 0:
+                                break
+                            profondeur -= 1
+                        elif c == ',' and profondeur == 0:
+                            break
+                        pos += 1
+                contexte = None
+                suite = virgule(texte, pos)
+                if suite is not None:
+                    contexte, _ = lis_litteraux(texte, suite)
+                ligne = texte.count('\n', 0, m.start()) + 1
+                trouves.setdefault((contexte, ident, pluriel), []).append(f'{fichier}:{ligne}')
+    return trouves
+
+
+def chaine_po(lignes, i):
+    """Reads a PO string and its continuation lines starting at lines[i] (after the keyword)."""
+    morceaux = []
+    while i < len(lignes):
+        l = lignes[i].strip()
+        m = re.match(r'^(?:[a-z_\[\]0-9]+\s+)?"((?:[^"\\]|\\.)*)"$', l)
+        if not m or (morceaux and not l.startswith('"')):
+            break
+        morceaux.append(decode_litteral(m.group(1)))
+        i += 1
+    return ''.join(morceaux), i
+
+
+def entrees_po(chemin):
+    """{(context, id, plural): [translations]} of a PO file."""
+    lignes = pathlib.Path(chemin).read_text(encoding='utf-8').splitlines()
+    entrees = {}
+    courant = {}
+
+    def termine():
+        if 'msgid' in courant and courant['msgid'] != '':
+            cle = (courant.get('msgctxt'), courant['msgid'], courant.get('msgid_plural'))
+            entrees[cle] = courant.get('msgstr', [])
+        courant.clear()
+
+    i = 0
+    while i < len(lignes):
+        l = lignes[i].strip()
+        if not l or l.startswith('#'):
+            i += 1
+            continue
+        mot = l.split()[0]
+        if mot == 'msgctxt' or (mot == 'msgid' and 'msgid' in courant):
+            termine()
+        if mot in ('msgctxt', 'msgid', 'msgid_plural'):
+            courant[mot], i = chaine_po(lignes, i)
+        elif mot.startswith('msgstr'):
+            valeur, i = chaine_po(lignes, i)
+            courant.setdefault('msgstr', []).append(valeur)
+        else:
+            raise ValueError(f'{chemin}:{i + 1}: unexpected line {l!r}')
+    termine()
+    return entrees
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument('--poignee', required=True)
+    p.add_argument('--sources', action='append', required=True)
+    p.add_argument('--po', action='append', required=True)
+    args = p.parse_args()
+
+    utilises = ids_du_code(args.sources, args.poignee)
+    if not utilises:
+        print(f'no message id translated through {args.poignee} was found', file=sys.stderr)
+        return 1
+    manquants = 0
+    for po in args.po:
+        entrees = entrees_po(po)
+        for (contexte, ident, pluriel), ou in sorted(utilises.items(), key=lambda e: str(e[0])):
+            traductions = entrees.get((contexte, ident, pluriel))
+            if not traductions or any(t == '' for t in traductions):
+                manquants += 1
+                quoi = f'{ident!r}' + (f' (plural {pluriel!r})' if pluriel else '') + \
+                    (f' in context {contexte!r}' if contexte else '')
+                print(f'{po}: missing {quoi}, used at {ou[0]}', file=sys.stderr)
+    print(f'{len(utilises)} message ids of {args.poignee} checked against {len(args.po)} catalogs')
+    return 1 if manquants else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
