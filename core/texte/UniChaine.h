@@ -171,6 +171,10 @@ public:
                                          eLangue langue);
     static UniChaine DonneNombreFormatay(int valeur, eLangue langue);
     static UniChaine DonneNombreFormatay(unsigned valeur, eLangue langue);
+    // fraction x 100 in the core catalog's percentage pattern: "12,5" no-break space "%" in
+    // French, "12.5%" in English.
+    static UniChaine DonnePourcentageFormatay(double fraction, int decimales, bool elaguer,
+                                              eLangue langue);
 
     // Exact comparison by UTF-16 code units: -1, 0 or 1.
     int Compare(UniChaine const& autre) const;
@@ -178,6 +182,10 @@ public:
     bool Egal(UniChaine const& autre) const;
     bool operator==(UniChaine const& autre) const { return Egal(autre); }
     bool operator!=(UniChaine const& autre) const { return !Egal(autre); }
+    // Without these, a QString on the right would be as near to Qt's own operators.
+    bool operator<(QString const& autre) const { return texte < autre; }
+    bool operator==(QString const& autre) const { return texte == autre; }
+    bool operator!=(QString const& autre) const { return texte != autre; }
     // Equality of the whole texts under the tolerances (kMalgrayAucun: exact).
     bool Egal(UniChaine const& autre, Malgray malgray) const;
     friend constexpr Malgray operator|(Malgray a, Malgray b)

@@ -299,6 +299,17 @@ TEST(UniChaineComparaison, OrdreExact)
     }
 }
 
+TEST(UniChaineComparaison, AvecUneQString)
+{
+    UniChaine const a = U("abc");
+    QString const q = QStringLiteral("abd");
+    EXPECT_TRUE(a != q);
+    EXPECT_FALSE(a == q);
+    EXPECT_TRUE(a < q);
+    EXPECT_TRUE(q != a);
+    EXPECT_TRUE(a == QStringLiteral("abc"));
+}
+
 TEST(UniChaineComparaison, PrefixeEtSuffixeCommuns)
 {
     QString avecZero = QStringLiteral("a");
