@@ -28,7 +28,7 @@ inline bool EstSeparateurMot(char16_t u)
 
 // First match of motif in texte at or after debut under the tolerances, with the number of
 // units of texte it covers (the motif's length, except where a ligature stands for two
-// letters). Walks the units in place: no allocation.
+// letters). Walks the units in place; allocates only for a tolerant motif over 64 units.
 bool TrouveTolerant(QString const& texte, QString const& motif, unsigned debut, unsigned malgray,
                     int& position, int& etendue)
 {
