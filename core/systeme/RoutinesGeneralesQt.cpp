@@ -102,6 +102,21 @@ UniChaine DonneDossierApplicationCourant()
     return RoutinesGeneralesNoyauLinux::DonneDossierApplication();
 }
 
+UniChemin DonneDossierPluginLangue(eLangue langue)
+{
+    UniChaine application = DonneDossierApplicationCourant();
+    RoutinesRepertoire::EnleveBackslashFinRepertoire(application);
+    UniChemin dossier = UniChemin(application)
+                            .DonneChaineEnEnlevantDernierComposantChemin()
+                            .DonneChaineEnEnlevantDernierComposantChemin();
+    if (langue == kLangueFrancais)
+        dossier.AjouteComposantChemin(UniChemin(QStringLiteral("LingFR")));
+    else if (langue == kLangueAnglais)
+        dossier.AjouteComposantChemin(UniChemin(QStringLiteral("LingEN")));
+    dossier.AjouteComposantChemin(UniChemin(sizeof(void*) == 8 ? QStringLiteral("Bin64") : QStringLiteral("Bin32")));
+    return dossier;
+}
+
 bool EstOS64Bits()
 {
     if (sizeof(void*) == 8)

@@ -8,6 +8,8 @@
 
 #include "texte/NormalisationUniChaine.h"
 #include "texte/UniChaine.h"
+#include "texte/UniChemin.h"
+#include "traduction/Langues.h"
 
 #include <QSharedMemory>
 #include <QString>
@@ -39,6 +41,10 @@ UniChaine DonneNomApplicationDecoray(UniChaine const& texte);
 UniChaine DonneLangueDAffichageDuSysteme();
 // Folder of the running executable.
 UniChaine DonneDossierApplicationCourant();
+
+// Folder of a language's module: the executable's grandparent folder, then "LingFR" (French),
+// "LingEN" (English) or nothing, then "Bin64" or "Bin32" after the build's word size.
+UniChemin DonneDossierPluginLangue(eLangue langue);
 
 // The operating system is 64-bit.
 bool EstOS64Bits();

@@ -87,6 +87,17 @@ TEST(RoutinesGeneralesQt, NomDeLApplication)
               QFileInfo(QString(RoutinesGeneralesNoyauLinux::DonneNomBinaire(0))).absolutePath());
 }
 
+TEST(RoutinesGeneralesQt, DossierDuModuleDeLangue)
+{
+    // The test executable's folder stands for /opt/P/Application/Bin64, which gives /opt/P.
+    const QString dossier = QFileInfo(QString(RoutinesGeneralesNoyauLinux::DonneNomBinaire(0))).absolutePath();
+    const QString grandParent = QFileInfo(QFileInfo(dossier).absolutePath()).absolutePath();
+    const QString bin = sizeof(void*) == 8 ? QStringLiteral("Bin64") : QStringLiteral("Bin32");
+    EXPECT_EQ(QString(DonneDossierPluginLangue(kLangueFrancais)), grandParent + "/LingFR/" + bin);
+    EXPECT_EQ(QString(DonneDossierPluginLangue(kLangueAnglais)), grandParent + "/LingEN/" + bin);
+    EXPECT_EQ(QString(DonneDossierPluginLangue(kLangueInvalide)), grandParent + "/" + bin);
+}
+
 TEST(RoutinesGeneralesQt, LangueDuSysteme)
 {
     struct Cas
