@@ -2,11 +2,18 @@
 
 #include "texte/UniChaine.h"
 
+#include "traduction/Langues.h"
+#include "traduction/Traduction.h"
 #include "vqz/Exceptions.h"
 
+#include <QLocale>
 #include <QString>
 
+#include <boost/locale/format.hpp>
+
 #include <cstdarg>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -284,4 +291,48 @@ std::uint32_t UniChaine::DonneEntierHex() const
         valeur = valeur * 16u + chiffre;
     }
     return valeur;
+}
+
+UniChaine UniChaine::DonneNombreFormatay(double valeur, int decimales, bool elaguer,
+                                         eLangue langue)
+{
+    QLocale const locale(QString(DonneLocaleEnFormatISO(langue)));
+    QString texte = locale.toString(valeur, 'f', decimales);
+    if (decimales > 0 && elaguer)
+    {
+        // Only after the separator: "nan" and "inf" have none and stay whole.
+        QChar const separateur = locale.decimalPoint();
+        if (texte.contains(separateur))
+        {
+            while (texte.endsWith(QLatin1Char('0')))
+                texte.chop(1);
+            if (texte.endsWith(separateur))
+                texte.chop(1);
+        }
+    }
+    return UniChaine(texte);
+}
+
+UniChaine UniChaine::DonneNombreFormatay(int valeur, eLangue langue)
+{
+    return DonneNombreFormatay(static_cast<double>(valeur), 0, false, langue);
+}
+
+UniChaine UniChaine::DonneNombreFormatay(unsigned valeur, eLangue langue)
+{
+    return DonneNombreFormatay(static_cast<double>(valeur), 0, false, langue);
+}
+
+UniChaine UniChaine::DonnePourcentageFormatay(double fraction, int decimales, bool elaguer,
+                                              eLangue langue)
+{
+    UniChaine const nombre = DonneNombreFormatay(fraction * 100.0, decimales, elaguer, langue);
+    // "{1}", a no-break space, "%": French keeps the space, the English catalog drops it.
+    UniChaine const motif = _Tr(gLocalePourNoyau, "{1}\u00A0%");
+    std::ostringstream flux;
+    if (gLocalePourNoyau && gLocalePourNoyau->first)
+        flux.imbue(*gLocalePourNoyau->first);
+    flux << boost::locale::format(std::string(motif.PreteUTF8()))
+                % std::string(nombre.PreteUTF8());
+    return UniChaine(flux.str(), kCodageUTF8);
 }

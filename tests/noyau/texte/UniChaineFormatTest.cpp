@@ -1,13 +1,19 @@
 // The printf-like formatter and the number forms of UniChaine.
 
 #include "texte/UniChaine.h"
+#include "init/InitialisationGenerale.h"
+#include "init/RessourcesNoyau.h"
+#include "traduction/Langues.h"
 #include "vqz/Exceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -252,6 +258,90 @@ TEST(UniChaineFormat, DonneEntierHex)
         SCOPED_TRACE(c.texte);
         EXPECT_EQ(U(c.texte).DonneEntierHex(), c.attendu);
     }
+}
+
+TEST(UniChaineFormat, NombresSelonLaLangue)
+{
+    double const nan = std::nan("");
+    double const inf = std::numeric_limits<double>::infinity();
+    struct
+    {
+        char const* nom;
+        UniChaine obtenu;
+        char const* attendu;
+    } const cas[] = {
+        {"fr elague", UniChaine::DonneNombreFormatay(2.50, 2, true, kLangueFrancais), "2,5"},
+        {"fr entier elague", UniChaine::DonneNombreFormatay(3.0, 2, true, kLangueFrancais), "3"},
+        {"fr non elague", UniChaine::DonneNombreFormatay(3.0, 2, false, kLangueFrancais), "3,00"},
+        {"fr arrondi", UniChaine::DonneNombreFormatay(0.125, 1, false, kLangueFrancais), "0,1"},
+        {"en elague", UniChaine::DonneNombreFormatay(2.50, 2, true, kLangueAnglais), "2.5"},
+        {"en negatif", UniChaine::DonneNombreFormatay(-0.75, 3, true, kLangueAnglais), "-0.75"},
+        // Only the decimals lose their zeros.
+        {"en cent", UniChaine::DonneNombreFormatay(100.0, 2, true, kLangueAnglais), "100"},
+        {"sans decimales", UniChaine::DonneNombreFormatay(10.0, 0, true, kLangueFrancais), "10"},
+        // Trimming keeps the words that stand for no number whole.
+        {"nan", UniChaine::DonneNombreFormatay(nan, 2, true, kLangueFrancais), "nan"},
+        {"inf", UniChaine::DonneNombreFormatay(inf, 2, true, kLangueAnglais), "inf"},
+        {"-inf", UniChaine::DonneNombreFormatay(-inf, 1, true, kLangueFrancais), "-inf"},
+        {"int", UniChaine::DonneNombreFormatay(-42, kLangueFrancais), "-42"},
+        {"unsigned", UniChaine::DonneNombreFormatay(7u, kLangueAnglais), "7"},
+    };
+    for (auto const& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        EXPECT_EQ(Utf8(c.obtenu), c.attendu);
+    }
+
+    // Grouping is the locale's business; the separator and the digits are ours.
+    QString const fr = UniChaine::DonneNombreFormatay(1234.5, 1, false, kLangueFrancais);
+    EXPECT_TRUE(fr.endsWith(QStringLiteral(",5"))) << fr.toStdString();
+    QString const en = UniChaine::DonneNombreFormatay(1234.5, 1, false, kLangueAnglais);
+    EXPECT_TRUE(en.endsWith(QStringLiteral(".5"))) << en.toStdString();
+    QString chiffres = UniChaine::DonneNombreFormatay(4294967295u, kLangueAnglais);
+    chiffres.remove(QRegularExpression(QStringLiteral("\\D")));
+    EXPECT_EQ(chiffres.toStdString(), "4294967295"); // the full unsigned value
+}
+
+// The catalogs and the language are set once per process: each language runs in a child,
+// which reports a mismatch on its error stream and its verdict in its exit code.
+[[noreturn]] void PourcentagesDansLaLangue(eLangue langue, std::initializer_list<CasFormat> cas)
+{
+    InitRessourcesLibOutilsNoyau();
+    InitialisationGenerale::InitLePlusTotPossible(langue);
+    int code = 0;
+    for (auto const& c : cas)
+    {
+        std::string const obtenu = Utf8(c.formate());
+        if (obtenu != c.attendu)
+        {
+            std::fprintf(stderr, "%s: [%s] instead of [%s]\n", c.nom, obtenu.c_str(), c.attendu);
+            code = 1;
+        }
+    }
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
+TEST(UniChaineFormat, PourcentageEnAnglais)
+{
+    EXPECT_EXIT(PourcentagesDansLaLangue(kLangueAnglais, {
+                    {"12.5%", [] { return UniChaine::DonnePourcentageFormatay(0.125, 1, false, kLangueAnglais); },
+                     "12.5%"},
+                    {"trimmed", [] { return UniChaine::DonnePourcentageFormatay(0.5, 2, true, kLangueAnglais); },
+                     "50%"},
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST(UniChaineFormat, PourcentageEnFrancais)
+{
+    EXPECT_EXIT(PourcentagesDansLaLangue(kLangueFrancais, {
+                    {"12,5 %", [] { return UniChaine::DonnePourcentageFormatay(0.125, 1, false, kLangueFrancais); },
+                     "12,5\u00A0%"},
+                    {"non elague", [] { return UniChaine::DonnePourcentageFormatay(0.5, 2, false, kLangueFrancais); },
+                     "50,00\u00A0%"},
+                }),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST(UniChaineFormat, SprintfDeQt)
