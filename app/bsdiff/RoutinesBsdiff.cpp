@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -382,35 +383,97 @@ namespace
 
 // ---- Scan --------------------------------------------------------------------------------------
 
-// Length of the common prefix of a and b, both at least `limite` long, known equal up to `deja`.
-inline int64_t Prefixe(const unsigned char* a, const unsigned char* b, int64_t deja, int64_t limite)
+// Long runs of one byte, [debut, fin), in increasing order. Inside two such runs of the same
+// byte a comparison jumps to the nearer end instead of walking the run.
+class Plages
 {
-    int64_t i = deja;
-    while (i + 8 <= limite)
+public:
+    static constexpr int64_t kLongueurMin = 256;
+
+    Plages(const unsigned char* d, int64_t n)
     {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y)
-            return i + (__builtin_ctzll(x ^ y) >> 3);
-        i += 8;
+        for (int64_t i = 0; i < n;)
+        {
+            int64_t j = i + 1;
+            while (j < n && d[j] == d[i])
+                ++j;
+            if (j - i >= kLongueurMin)
+                plages.push_back({i, j});
+            i = j;
+        }
     }
-    while (i < limite && a[i] == b[i])
-        ++i;
-    return i;
+
+    // End of the long run that holds position p, or -1.
+    int64_t FinDe(int64_t p) const
+    {
+        auto it = std::upper_bound(plages.begin(), plages.end(), p,
+                                   [](int64_t x, const std::pair<int64_t, int64_t>& r) { return x < r.first; });
+        if (it == plages.begin())
+            return -1;
+        --it;
+        return p < it->second ? it->second : -1;
+    }
+
+private:
+    std::vector<std::pair<int64_t, int64_t>> plages;
+};
+
+struct Donnees
+{
+    const unsigned char* octets;
+    int64_t taille;
+    Plages plages;
+};
+
+// Length of the common prefix of a[oa...] and b[ob...] up to `limite`, known equal up to `deja`.
+int64_t Prefixe(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int64_t deja, int64_t limite)
+{
+    const unsigned char* const pa = a.octets + oa;
+    const unsigned char* const pb = b.octets + ob;
+    int64_t i = deja;
+    for (;;)
+    {
+        if (limite - i >= Plages::kLongueurMin && pa[i] == pb[i])
+        {
+            const int64_t finA = a.plages.FinDe(oa + i);
+            const int64_t finB = finA < 0 ? -1 : b.plages.FinDe(ob + i);
+            if (finB >= 0)
+            {
+                i += std::min(finA - oa - i, finB - ob - i);
+                if (i >= limite)
+                    return limite;
+            }
+        }
+        const int64_t borne = std::min(limite, i + Plages::kLongueurMin);
+        while (i + 8 <= borne)
+        {
+            uint64_t x, y;
+            std::memcpy(&x, pa + i, 8);
+            std::memcpy(&y, pb + i, 8);
+            if (x != y)
+                return i + (__builtin_ctzll(x ^ y) >> 3);
+            i += 8;
+        }
+        if (borne == limite)
+        {
+            while (i < limite && pa[i] == pb[i])
+                ++i;
+            return i;
+        }
+    }
 }
 
-// Longest match of motif in the old data by binary search over the suffix array. Every suffix
-// between the two bounds shares with the motif at least the shorter of the bounds' common
-// prefixes, so each comparison starts there: long runs cost their length once, not once per step.
-int64_t Cherche(const int64_t* I, const unsigned char* ancien, int64_t tailleAncien,
-                const unsigned char* motif, int64_t tailleMotif, int64_t& position)
+// Longest match of new[scan...] in the old data by binary search over the suffix array. Every
+// suffix between the two bounds shares with it at least the shorter of the bounds' common
+// prefixes, so each comparison starts there.
+int64_t Cherche(const int64_t* I, const Donnees& ancien, const Donnees& nouveau, int64_t scan, int64_t& position)
 {
+    const int64_t tailleMotif = nouveau.taille - scan;
     auto prefixeDe = [&](int64_t k, int64_t deja) {
         const int64_t p = I[k];
-        return Prefixe(ancien + p, motif, deja, std::min(tailleAncien - p, tailleMotif));
+        return Prefixe(ancien, p, nouveau, scan, deja, std::min(ancien.taille - p, tailleMotif));
     };
-    int64_t debut = 0, fin = tailleAncien;
+    int64_t debut = 0, fin = ancien.taille;
     int64_t pDebut = prefixeDe(debut, 0);
     int64_t pFin = prefixeDe(fin, 0);
     while (fin - debut >= 2)
@@ -418,7 +481,7 @@ int64_t Cherche(const int64_t* I, const unsigned char* ancien, int64_t tailleAnc
         const int64_t milieu = debut + (fin - debut) / 2;
         const int64_t p = prefixeDe(milieu, std::min(pDebut, pFin));
         const int64_t o = I[milieu];
-        const bool avant = p < std::min(tailleAncien - o, tailleMotif) && ancien[o + p] < motif[p];
+        const bool avant = p < std::min(ancien.taille - o, tailleMotif) && ancien.octets[o + p] < nouveau.octets[scan + p];
         if (avant)
         {
             debut = milieu;
@@ -482,6 +545,8 @@ void Balaye(const int64_t* I, const unsigned char* ancien, int64_t tailleAncien,
             int64_t tailleNouveau, unsigned char* diff, int64_t& lgDiff, unsigned char* extra, int64_t& lgExtra,
             BZFILE* bz)
 {
+    const Donnees dAncien{ancien, tailleAncien, Plages(ancien, tailleAncien)};
+    const Donnees dNouveau{nouveau, tailleNouveau, Plages(nouveau, tailleNouveau)};
     int64_t scan = 0, lg = 0, pos = 0;
     int64_t dernierScan = 0, dernierePos = 0, dernierDecalage = 0;
     auto concordeAvant = [&](int64_t j) {
@@ -497,7 +562,7 @@ void Balaye(const int64_t* I, const unsigned char* ancien, int64_t tailleAncien,
         int64_t compte = scan; // score counts the bytes of [scan, compte) that match under it
         for (; scan < tailleNouveau; ++scan)
         {
-            lg = Cherche(I, ancien, tailleAncien, nouveau + scan, tailleNouveau - scan, pos);
+            lg = Cherche(I, dAncien, dNouveau, scan, pos);
             for (; compte < scan + lg; ++compte)
                 if (concordeAvant(compte))
                     ++score;

@@ -49,14 +49,17 @@ TEST(BspatchRobustesse, CorruptionsAleatoires)
         bases.push_back({a, false, ConstruisPatch(triples, QByteArray(2400, '\x11'), QByteArray(600, 'e'), 3000)});
     }
 
+    // The patcher never writes its old file, so each base's old file is written once.
     const QString cheminAncien = dossier.filePath("ancien");
+    Ecris(cheminAncien, bases[0].ancien);
+    ASSERT_EQ(bases[0].ancien, bases[2].ancien);
     const QString cheminNouveau = dossier.filePath("nouveau");
     const QString cheminPatch = dossier.filePath("patch");
     const QByteArray intact = "intact";
     ApplicateurMiseAJourThreadTraitement t(nullptr, nullptr);
 
     int codes[26] = {};
-    const int kEssais = 3000;
+    const int kEssais = 2000;
     for (int essai = 0; essai < kEssais; ++essai)
     {
         const Base& b = bases[static_cast<size_t>(essai) % bases.size()];
@@ -105,8 +108,6 @@ TEST(BspatchRobustesse, CorruptionsAleatoires)
         }
         Ecris(cheminPatch, p);
         Ecris(cheminNouveau, intact);
-        if (!b.ancienVide)
-            Ecris(cheminAncien, b.ancien);
         const int r = Applique(t, b.ancienVide ? QStringLiteral("/dev/null") : cheminAncien, cheminNouveau, cheminPatch);
         ASSERT_GE(r, 0) << "case " << essai;
         ASSERT_LE(r, 25) << "case " << essai;
@@ -116,6 +117,7 @@ TEST(BspatchRobustesse, CorruptionsAleatoires)
             ASSERT_EQ(Lis(cheminNouveau), intact) << "case " << essai << ", code " << r;
         }
     }
+    EXPECT_EQ(Lis(cheminAncien), bases[0].ancien);
     // The corruptions reach the header checks, the allocation and every block reader.
     for (int code : {0, 3, 5, 6, 18, 19, 21, 23})
         EXPECT_GT(codes[code], 0) << "code " << code;

@@ -1,0 +1,219 @@
+// Differ and patcher on a pair of about 32 MB of executable-like data, and the suffix sort on
+// runs of one byte and on periodic data (2, 4 and 8 MB, to show how it grows).
+//
+// Counters: Mo/s of the new file, peak resident memory of the step in MiB (the high-water mark
+// is reset before each step), and for the differ that peak over 17 x old + 2 x new.
+// BENCH_BSDIFF_MO sets the size of the pair in MiB (32 by default).
+
+#include "application/ApplicateurMiseAJourThreadTraitement.h"
+#include "bsdiff/RoutinesBsdiff.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+
+// Peak resident size since the last reset, in bytes.
+int64_t PicMemoire()
+{
+    std::ifstream f("/proc/self/status");
+    std::string ligne;
+    while (std::getline(f, ligne))
+        if (ligne.rfind("VmHWM:", 0) == 0)
+            return std::atoll(ligne.c_str() + 6) * 1024;
+    return -1;
+}
+
+void RemetPicAZero()
+{
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+std::vector<unsigned char> DonneesExecutable(std::mt19937_64& alea, size_t taille)
+{
+    static const unsigned char opcodes[][4] = {{0x55, 0x48, 0x89, 0xe5}, {0x48, 0x83, 0xec, 0x10},
+                                               {0xc3, 0x90, 0x90, 0x90}, {0xe8, 0, 0, 0},
+                                               {0x8b, 0x45, 0xfc, 0x89}, {0x0f, 0x1f, 0x44, 0x00}};
+    static const char* const mots[] = {"Scribane", "Ravaudeur", "fichier", "dossier", "erreur", "%s: %d\n"};
+    std::vector<unsigned char> d;
+    d.reserve(taille + 64);
+    while (d.size() < taille)
+    {
+        const uint64_t r = alea();
+        switch (r % 8)
+        {
+        case 0:
+        case 1:
+        case 2:
+            d.insert(d.end(), opcodes[(r >> 8) % 6], opcodes[(r >> 8) % 6] + 4);
+            break;
+        case 3:
+        {
+            const uint32_t adresse = 0x401000u + static_cast<uint32_t>((r >> 8) % 0x10000) * 16;
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(&adresse);
+            d.insert(d.end(), p, p + 4);
+            break;
+        }
+        case 4:
+            d.insert(d.end(), (r >> 8) % 24, 0);
+            break;
+        case 5:
+        {
+            const char* m = mots[(r >> 8) % 6];
+            d.insert(d.end(), m, m + std::strlen(m));
+            break;
+        }
+        default:
+            for (int i = 0; i < 4; ++i)
+                d.push_back(static_cast<unsigned char>(r >> (8 * (i + 2))));
+        }
+    }
+    d.resize(taille);
+    return d;
+}
+
+void EcrisFichier(const std::string& chemin, const std::vector<unsigned char>& d)
+{
+    FILE* f = std::fopen(chemin.c_str(), "wb");
+    if (!f || std::fwrite(d.data(), 1, d.size(), f) != d.size() || std::fclose(f) != 0)
+    {
+        std::perror(chemin.c_str());
+        std::exit(1);
+    }
+}
+
+struct Paire
+{
+    std::string dossier, ancien, nouveau, patch, resultat;
+    int64_t tailleAncien = 0, tailleNouveau = 0;
+
+    Paire()
+    {
+        char modele[] = "/tmp/bench_bsdiff_XXXXXX";
+        if (!mkdtemp(modele))
+        {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        dossier = modele;
+        ancien = dossier + "/ancien";
+        nouveau = dossier + "/nouveau";
+        patch = dossier + "/patch";
+        resultat = dossier + "/resultat";
+
+        const char* mo = std::getenv("BENCH_BSDIFF_MO");
+        const size_t taille = static_cast<size_t>(mo ? std::atoi(mo) : 32) << 20;
+        std::mt19937_64 alea(2026);
+        std::vector<unsigned char> a = DonneesExecutable(alea, taille);
+        std::vector<unsigned char> n = a;
+        // Scattered small edits (changed constants and call targets), a few inserted blocks.
+        for (size_t i = 0; i < taille / 4096; ++i)
+        {
+            const size_t p = alea() % n.size();
+            for (size_t k = p; k < p + 1 + alea() % 4 && k < n.size(); ++k)
+                n[k] = static_cast<unsigned char>(n[k] + 1 + alea() % 200);
+        }
+        for (int i = 0; i < 8; ++i)
+        {
+            const std::vector<unsigned char> bloc = DonneesExecutable(alea, 4096 + alea() % 65536);
+            n.insert(n.begin() + static_cast<std::ptrdiff_t>(alea() % n.size()), bloc.begin(), bloc.end());
+        }
+        tailleAncien = static_cast<int64_t>(a.size());
+        tailleNouveau = static_cast<int64_t>(n.size());
+        EcrisFichier(ancien, a);
+        EcrisFichier(nouveau, n);
+    }
+
+    ~Paire()
+    {
+        for (const std::string* f : {&ancien, &nouveau, &patch, &resultat})
+            ::unlink(f->c_str());
+        ::rmdir(dossier.c_str());
+    }
+};
+
+Paire& LaPaire()
+{
+    static Paire p;
+    return p;
+}
+
+void Differ(benchmark::State& etat)
+{
+    Paire& p = LaPaire();
+    std::vector<std::string> args = {"bsdiff", p.ancien, p.nouveau, p.patch};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    RemetPicAZero();
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(RoutinesBsdiff::bsdiff_main(4, argv.data()));
+    const double pic = static_cast<double>(PicMemoire());
+    etat.counters["Mo/s"] = benchmark::Counter(static_cast<double>(p.tailleNouveau) / (1 << 20),
+                                               benchmark::Counter::kIsIterationInvariantRate);
+    etat.counters["pic_Mio"] = pic / (1 << 20);
+    etat.counters["pic/(17a+2n)"] = pic / (17.0 * p.tailleAncien + 2.0 * p.tailleNouveau);
+    std::FILE* f = std::fopen(p.patch.c_str(), "rb");
+    if (f)
+    {
+        std::fseek(f, 0, SEEK_END);
+        etat.counters["patch_Kio"] = static_cast<double>(std::ftell(f)) / 1024;
+        std::fclose(f);
+    }
+    etat.counters["ancien_Mio"] = static_cast<double>(p.tailleAncien) / (1 << 20);
+    etat.counters["nouveau_Mio"] = static_cast<double>(p.tailleNouveau) / (1 << 20);
+}
+
+void Patcher(benchmark::State& etat)
+{
+    Paire& p = LaPaire();
+    std::vector<std::string> args = {"bspatch", p.ancien, p.resultat, p.patch};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    ApplicateurMiseAJourThreadTraitement travailleur(nullptr, nullptr);
+    RemetPicAZero();
+    int code = 0;
+    for (auto _ : etat)
+        code = travailleur.bspatch_main(4, argv.data());
+    if (code != 0)
+        etat.SkipWithError("the patcher failed");
+    const double pic = static_cast<double>(PicMemoire());
+    etat.counters["Mo/s"] = benchmark::Counter(static_cast<double>(p.tailleNouveau) / (1 << 20),
+                                               benchmark::Counter::kIsIterationInvariantRate);
+    etat.counters["pic_Mio"] = pic / (1 << 20);
+}
+
+void TriDesSuffixes(benchmark::State& etat, int genre)
+{
+    const int64_t n = etat.range(0) << 20;
+    std::vector<unsigned char> d(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        d[static_cast<size_t>(i)] = genre == 0 ? 0 : static_cast<unsigned char>("Scribane9"[i % 9]);
+    std::vector<int64_t> I(static_cast<size_t>(n) + 1), V(static_cast<size_t>(n) + 1);
+    for (auto _ : etat)
+        RoutinesBsdiff::qsufsort(I.data(), V.data(), d.data(), n);
+    etat.counters["ns/octet"] =
+        benchmark::Counter(static_cast<double>(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(Differ)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(Patcher)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(TriDesSuffixes, zeros, 0)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TriDesSuffixes, periodique, 1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
