@@ -1,12 +1,15 @@
 #include "systeme/RoutinesGenerales.h"
 
 #include "systeme/RoutinesGeneralesNoyauLinux.h"
+#include "traduction/Langues.h"
+#include "traduction/Traduction.h"
 
 #include <QDate>
 #include <QDir>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 std::map<int, std::int64_t> gPileTemps;
 
@@ -182,4 +185,50 @@ double DonneMemCentraleEnGo()
     if (octets < 0)
         return -1.0;
     return static_cast<double>(static_cast<std::uint64_t>(octets)) * std::ldexp(1.0, -30);
+}
+
+namespace {
+
+// Month names of the current catalog, index 0 empty; looked up at every call.
+std::vector<UniChaine> NomsDesMois()
+{
+    return {
+        UniChaine(),
+        _Tr(gLocalePourNoyau, "janvier", "Mois pour l'affichage de la date en texte"),
+        _Tr(gLocalePourNoyau, "février", "Mois pour l'affichage de la date en texte"),
+        _Tr(gLocalePourNoyau, "mars", "Mois pour l'affichage de la date en texte"),
+        _Tr(gLocalePourNoyau, "avril", "Mois pour l'affichage de la date en texte"),
+        _Tr(gLocalePourNoyau, "mai", "Mois pour l'affichage de la date en texte"),
+        _Tr(gLocalePourNoyau, "juin", "Mois pour l'affichage de la date en texte"),
+        _Tr(gLocalePourNoyau, "juillet", "Mois pour l'affichage de la date en texte"),
+        _Tr(gLocalePourNoyau, "aout", "Mois pour l'affichage de la date en texte"),
+        _Tr(gLocalePourNoyau, "septembre", "Mois pour l'affichage de la date en texte"),
+        _Tr(gLocalePourNoyau, "octobre", "Mois pour l'affichage de la date en texte"),
+        _Tr(gLocalePourNoyau, "novembre", "Mois pour l'affichage de la date en texte"),
+        _Tr(gLocalePourNoyau, "décembre", "Mois pour l'affichage de la date en texte"),
+    };
+}
+
+} // namespace
+
+UniChaine RoutinesGenerales::DonneDateTexte(int annee, int mois, int jour)
+{
+    const std::vector<UniChaine> noms = NomsDesMois();
+    // A month outside 1 to 12 has no name, like month 0.
+    const QString nom = (mois >= 1 && mois <= 12) ? static_cast<QString>(noms[static_cast<std::size_t>(mois)])
+                                                 : QString();
+    QString texte = QString::number(jour);
+    if (jour == 1 && static_cast<QString>(DonneLangueEnFormatISO(kLangueInvalide)) == QLatin1String("fr"))
+        texte += QLatin1String("er");
+    texte += QLatin1Char(' ') + nom + QLatin1Char(' ') + QString::number(annee);
+    return UniChaine(texte);
+}
+
+UniChaine RoutinesGenerales::DonneDateTexteAujourdhui()
+{
+    int annee = 0;
+    int mois = 0;
+    int jour = 0;
+    DonneDate(&annee, &mois, &jour, nullptr);
+    return DonneDateTexte(annee, mois, jour);
 }

@@ -65,6 +65,10 @@ std::int64_t TermineTempsPourProfilage(int cle);
 
 namespace RoutinesGenerales
 {
+// "1er mars 2024" in French (the suffix only on the first), "15 August 2024" in English: the
+// month names come from the core catalog; a month outside 1 to 12 leaves an empty name.
+UniChaine DonneDateTexte(int annee, int mois, int jour);
+UniChaine DonneDateTexteAujourdhui();
 // dossier in native separators, then sousChemin appended as a component.
 UniChemin DonneCheminPourTypRep(QString dossier, UniChemin const& sousChemin);
 }

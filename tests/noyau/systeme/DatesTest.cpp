@@ -1,8 +1,15 @@
 #include "systeme/RoutinesGenerales.h"
 
+#include "init/InitialisationGenerale.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 TEST(DatesNumeroJour, AutourDeLaReforme)
 {
@@ -106,4 +113,66 @@ TEST(DatesAujourdhui, DateEtDifference)
         DonneDate(nullptr, nullptr, nullptr, nullptr);
         return;
     }
+}
+
+namespace {
+
+struct DateTexte
+{
+    int annee, mois, jour;
+    const char* attendu;   // UTF-8
+};
+
+// Runs in a child process: the interface language is set once per process.
+[[noreturn]] void VerifieDatesTextes(eLangue langue, std::vector<DateTexte> const& cas)
+{
+    InitialisationGenerale::InitLePlusTotPossible(langue);
+    bool bon = true;
+    for (const DateTexte& c : cas)
+    {
+        const QString texte = RoutinesGenerales::DonneDateTexte(c.annee, c.mois, c.jour);
+        if (texte != QString::fromUtf8(c.attendu))
+        {
+            std::fprintf(stderr, "%d-%d-%d: '%s' instead of '%s'\n", c.annee, c.mois, c.jour,
+                         texte.toUtf8().constData(), c.attendu);
+            bon = false;
+        }
+    }
+    int a = 0;
+    int m = 0;
+    int j = 0;
+    DonneDate(&a, &m, &j, nullptr);
+    if (QString(RoutinesGenerales::DonneDateTexteAujourdhui()) != QString(RoutinesGenerales::DonneDateTexte(a, m, j))
+        && QDate::currentDate() == QDate(a, m, j))
+    {
+        std::fprintf(stderr, "today's text differs\n");
+        bon = false;
+    }
+    std::fflush(stderr);
+    std::_Exit(bon ? 0 : 1);
+}
+
+} // namespace
+
+TEST(DatesTexte, Francais)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<DateTexte> cas = {
+        {2024, 3, 1, "1er mars 2024"},      {2024, 1, 1, "1er janvier 2024"},
+        {2024, 8, 15, "15 ao\xC3\xBBt 2024"}, {2024, 2, 2, "2 f\xC3\xA9vrier 2024"},
+        {2024, 12, 31, "31 d\xC3\xA9" "cembre 2024"}, {1999, 11, 11, "11 novembre 1999"},
+        {2024, 0, 5, "5  2024"},            {2024, 13, 5, "5  2024"},
+        {2024, -1, 1, "1er  2024"},
+    };
+    EXPECT_EXIT(VerifieDatesTextes(kLangueFrancais, cas), testing::ExitedWithCode(0), "");
+}
+
+TEST(DatesTexte, Anglais)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<DateTexte> cas = {
+        {2024, 1, 1, "1 January 2024"}, {2024, 8, 15, "15 August 2024"}, {2024, 3, 1, "1 March 2024"},
+        {2024, 12, 21, "21 December 2024"}, {2024, 0, 2, "2  2024"},
+    };
+    EXPECT_EXIT(VerifieDatesTextes(kLangueAnglais, cas), testing::ExitedWithCode(0), "");
 }
