@@ -1,8 +1,7 @@
 #include "demarrage/FermeScribane.h"
 
 #include "systeme/RoutinesGeneralesNoyauLinux.h"
-
-#include <QThread>
+#include "systeme/RoutinesGeneralesQt.h"
 
 #include <cstdio>
 
@@ -16,7 +15,7 @@ bool FermeScribane()
                    stderr);
         std::fflush(stderr);
         if (avertissement < 3)
-            QThread::sleep(5);
+            RoutinesGeneralesQt::FaisDodo(5000);
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "demarrage/FermeScribane.h"
 #include "generation/GenerateurMiseAJour.h"
+#include "init/InitialisationGenerale.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         graphique->setWindowIcon(QIcon(QStringLiteral(":/Images/fiole_32x32.png")));
         application.reset(graphique);
     }
+    InitialisationGenerale::InitApresQApp();
 
     QStringList const arguments = QCoreApplication::arguments();
     int statut = 1;
