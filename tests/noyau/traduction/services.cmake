@@ -12,3 +12,30 @@ foreach(source ${pilotes_services})
   string(TOUPPER ${sujet} sujet)
   target_compile_definitions(${nom} PRIVATE PILOTE_SERVICES_${sujet}="$<TARGET_FILE:${cible}>")
 endforeach()
+
+# Catalogs of the translation tests, compiled and embedded like the libraries' own.
+set(po_tests_services
+  ${CMAKE_CURRENT_LIST_DIR}/fixtures/TestServicesFr.po
+  ${CMAKE_CURRENT_LIST_DIR}/fixtures/TestServicesEn.po)
+ravaudeur_catalogues(${nom} cataloguesTestServices CATALOGUES ${po_tests_services})
+if(TARGET pilote_services_traduction)
+  ravaudeur_catalogues(pilote_services_traduction cataloguesPiloteServices
+    CATALOGUES ${po_tests_services})
+endif()
+
+# Every French message id that the core library translates is in both of its catalogs.
+set(catalogues_noyau
+  --po ${PROJECT_SOURCE_DIR}/resources/noyau/NoyauFr.po
+  --po ${PROJECT_SOURCE_DIR}/resources/noyau/NoyauEn.po)
+add_test(NAME TraductionCatalogues.NoyauComplet
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/verifie_catalogues.py
+    --poignee gLocalePourNoyau --sources ${PROJECT_SOURCE_DIR}/core ${catalogues_noyau})
+# The check itself fails on a source using an id that the catalogs lack.
+add_test(NAME TraductionCatalogues.DetecteUnIdManquant
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/verifie_catalogues.py
+    --poignee gLocalePourNoyau --sources ${CMAKE_CURRENT_LIST_DIR}/fixtures/code_manquant
+    ${catalogues_noyau})
+set_tests_properties(TraductionCatalogues.DetecteUnIdManquant PROPERTIES
+  PASS_REGULAR_EXPRESSION "NoyauEn.po: missing 'Texte absent des catalogues' in context 'Contexte absent'")
+set_tests_properties(TraductionCatalogues.NoyauComplet TraductionCatalogues.DetecteUnIdManquant
+  PROPERTIES LABELS ${nom})

@@ -1,0 +1,167 @@
+// Language choice, catalog loading and the core set-up are set once per process: every row runs
+// pilote_services_traduction in a process of its own, with its own environment.
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace {
+
+QMap<QString, QString> LancePilote(QStringList const& arguments, const char* lang)
+{
+    QTemporaryDir maison;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), maison.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), maison.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("TMPDIR"), maison.path());
+    env.remove(QStringLiteral("LC_ALL"));
+    if (lang)
+        env.insert(QStringLiteral("LANG"), QString::fromUtf8(lang));
+    else
+        env.remove(QStringLiteral("LANG"));
+    QProcess pilote;
+    pilote.setProcessEnvironment(env);
+    pilote.start(QStringLiteral(PILOTE_SERVICES_TRADUCTION), arguments);
+    QMap<QString, QString> sortie;
+    if (!pilote.waitForFinished(30000) || pilote.exitStatus() != QProcess::NormalExit
+        || pilote.exitCode() != 0) {
+        ADD_FAILURE() << "driver failed: " << pilote.readAllStandardError().constData();
+        return sortie;
+    }
+    for (QString const& ligne : QString::fromUtf8(pilote.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const int egal = ligne.indexOf(QLatin1Char('='));
+        if (egal > 0)
+            sortie.insert(ligne.left(egal), ligne.mid(egal + 1));
+    }
+    return sortie;
+}
+
+struct CasLangue
+{
+    const char* nom;
+    const char* lang; // null: unset
+    int demande;
+    const char* langue;
+    const char* locale;
+    const char* valide3; // DonneELangueValide(kNbLangues) afterwards
+};
+
+class TraductionChoixLangue : public ::testing::TestWithParam<CasLangue>
+{
+};
+
+TEST_P(TraductionChoixLangue, LangueFixeeUneFois)
+{
+    const CasLangue& c = GetParam();
+    const auto sortie = LancePilote({QStringLiteral("langue"), QString::number(c.demande)}, c.lang);
+    EXPECT_EQ(sortie.value(QStringLiteral("avant")), QStringLiteral("kLangueInvalide"));
+    EXPECT_EQ(sortie.value(QStringLiteral("langue")), QString::fromLatin1(c.langue));
+    EXPECT_EQ(sortie.value(QStringLiteral("locale")), QString::fromLatin1(c.locale));
+    EXPECT_EQ(sortie.value(QStringLiteral("iso")), QString::fromLatin1(c.locale).left(2));
+    EXPECT_EQ(sortie.value(QStringLiteral("valide3")), QString::fromLatin1(c.valide3));
+}
+
+const CasLangue kCasLangues[] = {
+    {"allemand_sans_demande", "de_DE.UTF-8", 0, "kLangueFrancais", "fr_CA", "kLangueFrancais"},
+    {"anglais_britannique", "en_GB.UTF-8", 0, "kLangueAnglais", "en_CA", "kLangueAnglais"},
+    {"casse_differente", "EN_us", 0, "kLangueFrancais", "fr_CA", "kLangueFrancais"},
+    {"lang_absent", nullptr, 0, "kLangueFrancais", "fr_CA", "kLangueFrancais"},
+    {"lang_vide", "", 0, "kLangueFrancais", "fr_CA", "kLangueFrancais"},
+    {"lang_c", "C", 0, "kLangueFrancais", "fr_CA", "kLangueFrancais"},
+    {"lang_deux_lettres", "en", 0, "kLangueAnglais", "en_CA", "kLangueAnglais"},
+    {"demande_anglais_systeme_francais", "fr_CA.UTF-8", 2, "kLangueAnglais", "en_CA", "kLangueFrancais"},
+    {"demande_francais_systeme_anglais", "en_US.UTF-8", 1, "kLangueFrancais", "fr_CA", "kLangueAnglais"},
+    {"demande_hors_liste_systeme_anglais", "en_US.UTF-8", 3, "kLangueAnglais", "en_CA", "kLangueAnglais"},
+    {"demande_hors_liste_systeme_autre", "es_ES.UTF-8", 7, "kLangueFrancais", "fr_CA", "kLangueFrancais"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lang, TraductionChoixLangue, ::testing::ValuesIn(kCasLangues),
+                         [](const ::testing::TestParamInfo<CasLangue>& i) { return std::string(i.param.nom); });
+
+TEST(TraductionProcessus, CollateurOuvertUneSeuleFois)
+{
+    const auto sortie = LancePilote({QStringLiteral("collateur")}, "fr_FR.UTF-8");
+    EXPECT_EQ(sortie.value(QStringLiteral("collateur")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("memeCollateur")), QStringLiteral("1"));
+    // A second call, with any language, changes nothing.
+    EXPECT_EQ(sortie.value(QStringLiteral("langue")), QStringLiteral("kLangueAnglais"));
+}
+
+struct CasCatalogue
+{
+    const char* nom;
+    int demande;
+    const char* code;
+    const char* anglais;
+    const char* francaisMaj;
+    const char* fermer;
+};
+
+class TraductionCataloguesCourants : public ::testing::TestWithParam<CasCatalogue>
+{
+};
+
+TEST_P(TraductionCataloguesCourants, SeulLeCatalogueDeLaLangueEstLu)
+{
+    const CasCatalogue& c = GetParam();
+    const auto sortie = LancePilote({QStringLiteral("catalogues"), QString::number(c.demande)}, "C");
+    // Before the set-up there is no core catalog: the id itself comes back.
+    EXPECT_EQ(sortie.value(QStringLiteral("anglaisAvant")), QStringLiteral("anglais"));
+    EXPECT_EQ(sortie.value(QStringLiteral("chargeurAvantInit")), QStringLiteral("0"));
+    EXPECT_EQ(sortie.value(QStringLiteral("chargeurApresInit")), QStringLiteral("1"));
+    // The core library's own loader runs first.
+    EXPECT_EQ(sortie.value(QStringLiteral("noyauAvantChargeur")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("noyau")), QString::fromLatin1(c.code));
+    // The component read its current-language catalog only: reading the other one, second,
+    // would have replaced it.
+    EXPECT_EQ(sortie.value(QStringLiteral("test")), QString::fromLatin1(c.code));
+    EXPECT_EQ(sortie.value(QStringLiteral("anglais")), QString::fromUtf8(c.anglais));
+    EXPECT_EQ(sortie.value(QStringLiteral("francaisMaj")), QString::fromUtf8(c.francaisMaj));
+    EXPECT_EQ(sortie.value(QStringLiteral("fermer")), QString::fromUtf8(c.fermer));
+    EXPECT_EQ(sortie.value(QStringLiteral("outil")), QStringLiteral("(nul)"));
+    EXPECT_EQ(sortie.value(QStringLiteral("tardifImmediat")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("videLance")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("noyauApres")), QString::fromLatin1(c.code));
+}
+
+const CasCatalogue kCasCatalogues[] = {
+    {"anglais", 2, "en", "English", "French", "Close"},
+    {"francais", 1, "fr", "anglais", "Français", "Fermer"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Langue, TraductionCataloguesCourants, ::testing::ValuesIn(kCasCatalogues),
+                         [](const ::testing::TestParamInfo<CasCatalogue>& i) { return std::string(i.param.nom); });
+
+TEST(TraductionProcessus, TraductionsDeQtEnFrancais)
+{
+    const auto sortie = LancePilote({QStringLiteral("qt"), QStringLiteral("1")}, "C");
+    // Created by the set-up, since the program made none.
+    EXPECT_EQ(sortie.value(QStringLiteral("application")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("traducteurs")),
+              QStringLiteral(":/traductionQt/0_qtbase_fr.qm,:/traductionQt/1_qt_help_fr.qm,"
+                             ":/traductionQt/2_qtdeclarative_fr.qm,:/traductionQt/3_qtlocation_fr.qm,"
+                             ":/traductionQt/4_qtmultimedia_fr.qm,:/traductionQt/5_qtscript_fr.qm,"
+                             ":/traductionQt/6_qtxmlpatterns_fr.qm"));
+    EXPECT_EQ(sortie.value(QStringLiteral("annulerTraduit")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("appels")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("memeApplication")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("appelsApresSecond")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("silenceUnique")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("silencieux")), QStringLiteral("0"));
+}
+
+TEST(TraductionProcessus, AucuneTraductionDeQtEnAnglais)
+{
+    const auto sortie = LancePilote({QStringLiteral("qt"), QStringLiteral("2"), QStringLiteral("avecApp")}, "C");
+    EXPECT_EQ(sortie.value(QStringLiteral("applicationPropre")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("traducteurs")), QString());
+    EXPECT_EQ(sortie.value(QStringLiteral("annulerTraduit")), QStringLiteral("0"));
+    EXPECT_EQ(sortie.value(QStringLiteral("appels")), QStringLiteral("1"));
+    EXPECT_EQ(sortie.value(QStringLiteral("appelsApresSecond")), QStringLiteral("1"));
+}
+
+} // namespace
