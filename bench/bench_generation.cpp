@@ -164,6 +164,21 @@ void BM_Generation(benchmark::State& etat)
     etat.counters["peak_rss_MiB"] = double(pic) / 1024.0;
 }
 
+// The set-up alone (job, work folder, both trees read with their CRC-32, pairing, filter): the
+// share of a run that the pool's size does not change much.
+void BM_MiseEnPlace(benchmark::State& etat)
+{
+    Banc& banc = DonneBanc();
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+    for (auto _ : etat) {
+        ControleurMiseAJour::Instance().listeActions.clear();
+        SortiesMuettes muettes;
+        benchmark::DoNotOptimize(GenerateurMiseAJour::CreeGenerateurMiseAJour(banc.tache, nullptr));
+    }
+}
+
+BENCHMARK(BM_MiseEnPlace)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
+
 BENCHMARK(BM_Generation)->Arg(1)->Arg(0)->ArgName("threads(0=cores)")->Unit(benchmark::kMillisecond)
     ->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 
