@@ -195,7 +195,9 @@ public:
 
     bool CommencePar(UniChaine const& prefixe) const;
     bool TerminePar(UniChaine const& suffixe) const;
-    // The prefix against as many units of this text from 'debut'.
+    // The prefix against as many units of this text from 'debut'; under the ligature tolerance
+    // the pattern is walked until used up, since a ligature stands for two letters (the suffix
+    // test walks back from the end the same way).
     bool CommencePar(UniChaine const& prefixe, Malgray malgray, unsigned debut = 0) const;
     bool TerminePar(UniChaine const& suffixe, Malgray malgray) const;
 
