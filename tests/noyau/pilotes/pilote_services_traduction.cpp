@@ -4,6 +4,8 @@
 //   pilote_services_traduction collateur
 //   pilote_services_traduction catalogues <requested language>
 //   pilote_services_traduction qt <requested language> [avecApp]
+//   pilote_services_traduction erreur <requested language>
+#include "alerte/DAlerteInfoErreur.h"
 #include "init/InitialisationGenerale.h"
 #include "init/InstallationSilencieuse.h"
 #include "traduction/NomLangue.h"
@@ -148,6 +150,16 @@ int TraductionsQt(int argc, char** argv)
     return 0;
 }
 
+int Erreur(int argc, char** argv)
+{
+    const auto demande = static_cast<eLangue>(argc > 2 ? std::atoi(argv[2]) : 0);
+    InitialisationGenerale::InitLePlusTotPossible(demande);
+    const DAlerteInfoErreur erreur(DAlerteInfo::kDialogueAlerte, UniChaine("m"), UniChaine("expl"),
+                                   12, UniChaine(), 3, -1);
+    Affiche("explication", QString(erreur.DonneExplication()).replace(QLatin1Char('\n'), QStringLiteral("\\n")));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -160,6 +172,8 @@ int main(int argc, char** argv)
         return Collateur();
     if (std::strcmp(argv[1], "catalogues") == 0)
         return Catalogues(argc, argv);
+    if (std::strcmp(argv[1], "erreur") == 0)
+        return Erreur(argc, argv);
     if (std::strcmp(argv[1], "qt") == 0)
         return TraductionsQt(argc, argv);
     return 2;

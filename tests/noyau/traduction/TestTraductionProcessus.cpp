@@ -164,4 +164,12 @@ TEST(TraductionProcessus, AucuneTraductionDeQtEnAnglais)
     EXPECT_EQ(sortie.value(QStringLiteral("appelsApresSecond")), QStringLiteral("1"));
 }
 
+TEST(TraductionProcessus, CodeDErreurDansLaLangueCourante)
+{
+    EXPECT_EQ(LancePilote({QStringLiteral("erreur"), QStringLiteral("2")}, "C").value(QStringLiteral("explication")),
+              QStringLiteral("expl\\n\\n Error Code: 12; 3;"));
+    EXPECT_EQ(LancePilote({QStringLiteral("erreur"), QStringLiteral("1")}, "C").value(QStringLiteral("explication")),
+              QStringLiteral("expl\\n\\n Code Erreur: 12; 3;"));
+}
+
 } // namespace

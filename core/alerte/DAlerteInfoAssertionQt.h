@@ -1,0 +1,14 @@
+#ifndef DALERTEINFOASSERTIONQT_H
+#define DALERTEINFOASSERTIONQT_H
+
+#include "alerte/DAlerteInfo.h"
+
+// An alert that reports an assertion; always with the default title.
+class DAlerteInfoAssertionQt : public DAlerteInfo
+{
+public:
+    DAlerteInfoAssertionQt(eTypeDialogue type, UniChaine const& message, UniChaine const& explication);
+    ~DAlerteInfoAssertionQt() override;
+};
+
+#endif
