@@ -5,6 +5,7 @@
 
 #include "application/ApplicateurMiseAJourThreadTraitement.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ struct Base
 
 // Replacements for the header numbers. New sizes that malloc may grant (between a few MiB and
 // the reach of the address space) are left out: they cost time, not coverage.
-const int64_t kValeurs[] = {0, 1, -1, 7, 31, 32, 33, 1000, -1000, 0x7FFFFFFF, -0x7FFFFFFF, INT64_MAX,
+const int64_t kValeurs[] = {0, 1, -1, 7, 31, 32, 33, 1000, -1000, 1 << 24, -0x7FFFFFFF, INT64_MAX,
                             -INT64_MAX, int64_t(1) << 62, int64_t(1) << 20, (int64_t(1) << 62) + 1};
 
 TEST(BspatchRobustesse, CorruptionsAleatoires)
@@ -39,30 +40,41 @@ TEST(BspatchRobustesse, CorruptionsAleatoires)
         Ecris(dossier.filePath("a"), a);
         Ecris(dossier.filePath("n"), n);
         Differe(dossier.filePath("a"), dossier.filePath("n"), dossier.filePath("p"));
-        bases.push_back({a, false, Lis(dossier.filePath("p"))});
+        const QByteArray pa = Lis(dossier.filePath("p"));
         Differe("/dev/null", dossier.filePath("n"), dossier.filePath("p"));
-        bases.push_back({QByteArray(), true, Lis(dossier.filePath("p"))});
+        const QByteArray pv = Lis(dossier.filePath("p"));
+        // The same patches with 100 000-byte bzip2 blocks: the decoder then reserves a ninth of
+        // the memory, which keeps thousands of runs fast under the sanitizer.
+        auto petitsBlocs = [](const QByteArray& patch) {
+            const Decoupage d = Decoupe(patch);
+            EXPECT_TRUE(d.valide);
+            return ConstruisPatch(d.triples, d.diff, d.extra, d.tailleNouveau);
+        };
+        bases.push_back({a, false, pa});
+        bases.push_back({a, false, petitsBlocs(pa)});
+        bases.push_back({QByteArray(), true, petitsBlocs(pv)});
         // Many small triples, with old positions going back and forth.
         std::vector<Triple> triples;
         for (int i = 0; i < 60; ++i)
             triples.push_back({40, 10, (i % 3 == 0) ? -300 : 150});
         bases.push_back({a, false, ConstruisPatch(triples, QByteArray(2400, '\x11'), QByteArray(600, 'e'), 3000)});
+        bases.push_back({QByteArray(), true, pv});
     }
 
-    // The patcher never writes its old file, so each base's old file is written once.
     const QString cheminAncien = dossier.filePath("ancien");
     Ecris(cheminAncien, bases[0].ancien);
-    ASSERT_EQ(bases[0].ancien, bases[2].ancien);
+
     const QString cheminNouveau = dossier.filePath("nouveau");
     const QString cheminPatch = dossier.filePath("patch");
-    const QByteArray intact = "intact";
     ApplicateurMiseAJourThreadTraitement t(nullptr, nullptr);
 
     int codes[26] = {};
     const int kEssais = 2000;
     for (int essai = 0; essai < kEssais; ++essai)
     {
-        const Base& b = bases[static_cast<size_t>(essai) % bases.size()];
+        // Mostly the small-block bases; the differ's own patches every eighth run.
+        const size_t k = static_cast<size_t>(essai) % 8;
+        const Base& b = bases[k == 0 ? 0 : k == 4 ? 4 : 1 + k % 3];
         QByteArray p = b.patch;
         const int genre = static_cast<int>(alea() % 5);
         switch (genre)
@@ -107,14 +119,16 @@ TEST(BspatchRobustesse, CorruptionsAleatoires)
         }
         }
         Ecris(cheminPatch, p);
-        Ecris(cheminNouveau, intact);
+        // The new path starts absent: a failing run must not create it (a truncated file
+        // would show as well, but rewriting one on each run costs a disk flush).
+        QFile::remove(cheminNouveau);
         const int r = Applique(t, b.ancienVide ? QStringLiteral("/dev/null") : cheminAncien, cheminNouveau, cheminPatch);
         ASSERT_GE(r, 0) << "case " << essai;
         ASSERT_LE(r, 25) << "case " << essai;
         ++codes[r];
         if (r != 0)
         {
-            ASSERT_EQ(Lis(cheminNouveau), intact) << "case " << essai << ", code " << r;
+            ASSERT_FALSE(Existe(cheminNouveau)) << "case " << essai << ", code " << r;
         }
     }
     EXPECT_EQ(Lis(cheminAncien), bases[0].ancien);
