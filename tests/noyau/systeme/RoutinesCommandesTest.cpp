@@ -251,3 +251,62 @@ TEST(RoutinesCommandes, PingRecoitLHoteApresDeuxTirets)
     const char attendu[] = "-c\0" "3\0" "--\0" "hote-joignable\0" "-c\0" "3\0" "--\0" "-f\0";
     EXPECT_EQ(fichier.readAll(), QByteArray(attendu, sizeof attendu - 1));
 }
+
+TEST(RoutinesCommandes, ReductionDePrioriteParIonice)
+{
+    CommandesFactices factices;
+    factices.Ajoute("which", true);
+    factices.Ajoute("ionice", false);
+    factices.Active();
+    ReduirePrioriteIO(0);
+    ASSERT_TRUE(factices.AttendsArguments("ionice", 4));
+    EXPECT_EQ(factices.Arguments("ionice"), (QStringList{"-c", "3", "-p", QString::number(getpid())}));
+}
+
+TEST(RoutinesCommandes, FureteurLecteurPDFEtDemandeurDeDroits)
+{
+    struct Cas
+    {
+        const char* nom;
+        QStringList installes;
+        bool kde;
+        QString fureteur;
+        QString pdf;
+        const char* demandeur;
+    };
+    const Cas cas[] = {
+        {"KDE avec konqueror et firefox", {"konqueror", "firefox", "evince", "xpdf"}, true, "firefox", "xpdf", "0"},
+        {"KDE avec konqueror seul", {"konqueror", "kdesu"}, true, "konqueror", "", "1"},
+        {"konqueror hors de KDE", {"konqueror", "kghostview", "beesu"}, false, "", "kghostview", "1"},
+        {"opera seul", {"opera"}, false, "opera", "", "0"},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        // Only the fakes and "which" on the search path.
+        QTemporaryDir faux;
+        ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable("which"), faux.filePath("which")));
+        for (const QString& programme : c.installes)
+        {
+            QFile fichier(faux.filePath(programme));
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+            fichier.write("#!/bin/sh\nexit 0\n");
+            fichier.close();
+            fichier.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        }
+        QProcessEnvironment environnement;
+        environnement.insert("PATH", faux.path());
+        environnement.insert("HOME", faux.path());
+        if (c.kde)
+            environnement.insert("KDE_FULL_SESSION", "true");
+        QProcess pilote;
+        pilote.setProcessEnvironment(environnement);
+        pilote.start(PILOTE_ROUTINES_FURETEUR, QStringList());
+        ASSERT_TRUE(pilote.waitForFinished(60000));
+        const QStringList lignes = QString::fromUtf8(pilote.readAllStandardOutput()).split('\n');
+        ASSERT_GE(lignes.size(), 3);
+        EXPECT_EQ(lignes.at(0), c.fureteur.isEmpty() ? QString() : faux.filePath(c.fureteur));
+        EXPECT_EQ(lignes.at(1), c.pdf.isEmpty() ? QString() : faux.filePath(c.pdf));
+        EXPECT_EQ(lignes.at(2), QString::fromLatin1(c.demandeur));
+    }
+}
