@@ -1,5 +1,7 @@
 // Language choice, catalog loading and the core set-up are set once per process: every row runs
 // pilote_services_traduction in a process of its own, with its own environment.
+#include "traduction/LancePiloteServices.h"
+
 #include <gtest/gtest.h>
 
 #include <QMap>
@@ -10,35 +12,6 @@
 #include <string>
 
 namespace {
-
-QMap<QString, QString> LancePilote(QStringList const& arguments, const char* lang)
-{
-    QTemporaryDir maison;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), maison.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), maison.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("TMPDIR"), maison.path());
-    env.remove(QStringLiteral("LC_ALL"));
-    if (lang)
-        env.insert(QStringLiteral("LANG"), QString::fromUtf8(lang));
-    else
-        env.remove(QStringLiteral("LANG"));
-    QProcess pilote;
-    pilote.setProcessEnvironment(env);
-    pilote.start(QStringLiteral(PILOTE_SERVICES_TRADUCTION), arguments);
-    QMap<QString, QString> sortie;
-    if (!pilote.waitForFinished(30000) || pilote.exitStatus() != QProcess::NormalExit
-        || pilote.exitCode() != 0) {
-        ADD_FAILURE() << "driver failed: " << pilote.readAllStandardError().constData();
-        return sortie;
-    }
-    for (QString const& ligne : QString::fromUtf8(pilote.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const int egal = ligne.indexOf(QLatin1Char('='));
-        if (egal > 0)
-            sortie.insert(ligne.left(egal), ligne.mid(egal + 1));
-    }
-    return sortie;
-}
 
 struct CasLangue
 {
@@ -135,34 +108,6 @@ const CasCatalogue kCasCatalogues[] = {
 
 INSTANTIATE_TEST_SUITE_P(Langue, TraductionCataloguesCourants, ::testing::ValuesIn(kCasCatalogues),
                          [](const ::testing::TestParamInfo<CasCatalogue>& i) { return std::string(i.param.nom); });
-
-TEST(TraductionProcessus, TraductionsDeQtEnFrancais)
-{
-    const auto sortie = LancePilote({QStringLiteral("qt"), QStringLiteral("1")}, "C");
-    // Created by the set-up, since the program made none.
-    EXPECT_EQ(sortie.value(QStringLiteral("application")), QStringLiteral("1"));
-    EXPECT_EQ(sortie.value(QStringLiteral("traducteurs")),
-              QStringLiteral(":/traductionQt/0_qtbase_fr.qm,:/traductionQt/1_qt_help_fr.qm,"
-                             ":/traductionQt/2_qtdeclarative_fr.qm,:/traductionQt/3_qtlocation_fr.qm,"
-                             ":/traductionQt/4_qtmultimedia_fr.qm,:/traductionQt/5_qtscript_fr.qm,"
-                             ":/traductionQt/6_qtxmlpatterns_fr.qm"));
-    EXPECT_EQ(sortie.value(QStringLiteral("annulerTraduit")), QStringLiteral("1"));
-    EXPECT_EQ(sortie.value(QStringLiteral("appels")), QStringLiteral("1"));
-    EXPECT_EQ(sortie.value(QStringLiteral("memeApplication")), QStringLiteral("1"));
-    EXPECT_EQ(sortie.value(QStringLiteral("appelsApresSecond")), QStringLiteral("1"));
-    EXPECT_EQ(sortie.value(QStringLiteral("silenceUnique")), QStringLiteral("1"));
-    EXPECT_EQ(sortie.value(QStringLiteral("silencieux")), QStringLiteral("0"));
-}
-
-TEST(TraductionProcessus, AucuneTraductionDeQtEnAnglais)
-{
-    const auto sortie = LancePilote({QStringLiteral("qt"), QStringLiteral("2"), QStringLiteral("avecApp")}, "C");
-    EXPECT_EQ(sortie.value(QStringLiteral("applicationPropre")), QStringLiteral("1"));
-    EXPECT_EQ(sortie.value(QStringLiteral("traducteurs")), QString());
-    EXPECT_EQ(sortie.value(QStringLiteral("annulerTraduit")), QStringLiteral("0"));
-    EXPECT_EQ(sortie.value(QStringLiteral("appels")), QStringLiteral("1"));
-    EXPECT_EQ(sortie.value(QStringLiteral("appelsApresSecond")), QStringLiteral("1"));
-}
 
 TEST(TraductionProcessus, CodeDErreurDansLaLangueCourante)
 {
