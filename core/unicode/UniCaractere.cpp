@@ -7,6 +7,8 @@ bool UniCaractere::DecompositionLigature(char16_t unite, char16_t* lettres, std:
 {
     if (!PossedeDrapeau(unite, kLigature))
         return false;
+    if (lettres == nullptr)
+        taille = 0;
     for (const auto& info : gInfosLigature)
     {
         if (info[0] != unite)
