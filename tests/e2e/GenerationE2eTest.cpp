@@ -32,9 +32,20 @@ struct Resultat
     QByteArray erreurs;
 };
 
-// Runs the tool with TMPDIR pointed at 'temporaire'.
-Resultat Lance(QStringList const& arguments, QString const& temporaire, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+// A private process-id namespace with its own "/proc": the tool's product check then sees only
+// the processes of its own test, whatever other tests run meanwhile (and they never see ours).
+bool EspaceProcessusPrive()
 {
+    static bool const possible =
+        QProcess::execute("unshare", {"--pid", "--fork", "--mount-proc", "/bin/true"}) == 0;
+    return possible;
+}
+
+// Runs the tool with TMPDIR pointed at 'temporaire'; 'avant' is a program started first beside
+// it (in the same private namespace), with its arguments.
+Resultat Lance(QStringList const& arguments, QString const& temporaire, QStringList const& avant = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TMPDIR", temporaire);
     env.insert("LANG", "C.UTF-8");
     env.insert("LC_ALL", "C.UTF-8");
@@ -43,7 +54,16 @@ Resultat Lance(QStringList const& arguments, QString const& temporaire, QProcess
     QProcess processus;
     processus.setProcessEnvironment(env);
     processus.setWorkingDirectory(temporaire);
-    processus.start(QStringLiteral(RAVAUDEUR_EXECUTABLE), arguments);
+    if (EspaceProcessusPrive()) {
+        // sh becomes the namespace's first process and then the tool itself: when the tool ends,
+        // whatever was started beside it ends too.
+        QStringList script = {"--pid", "--fork", "--mount-proc", "/bin/sh", "-c",
+                              avant.isEmpty() ? "exec \"$0\" \"$@\"" : "\"$1\" \"$2\" & sleep 0.3; shift 2; exec \"$0\" \"$@\"",
+                              QStringLiteral(RAVAUDEUR_EXECUTABLE)};
+        processus.start("unshare", script + avant + arguments);
+    } else {
+        processus.start(QStringLiteral(RAVAUDEUR_EXECUTABLE), arguments);
+    }
     Resultat resultat;
     if (!processus.waitForStarted(10000) || !processus.waitForFinished(60000)) {
         processus.kill();
@@ -559,16 +579,14 @@ TEST_F(GenerationE2e, LigneDeCommande)
 // A program named like the product keeps running: three warnings five seconds apart, then 1.
 TEST_F(GenerationE2e, ProduitQuiTourneEncore)
 {
+    if (!EspaceProcessusPrive())
+        GTEST_SKIP() << "needs a private process-id namespace (unshare as root)";
     Ecris(ancien + "/a", "1");
     Ecris(nouveau + "/a", "1");
     ASSERT_TRUE(QFile::copy("/bin/sleep", base + "/Scribane9.bin"));
     QFile::setPermissions(base + "/Scribane9.bin", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QProcess produit;
-    produit.start(base + "/Scribane9.bin", {"60"});
-    ASSERT_TRUE(produit.waitForStarted());
-    Resultat const r = Genere(TacheDeBase());
-    produit.kill();
-    produit.waitForFinished();
+    EcrisTache(base + "/tache.ini", TacheDeBase());
+    Resultat const r = Lance({"-g", base + "/tache.ini"}, temporaire, {base + "/Scribane9.bin", "60"});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.erreurs.count("Veuillez fermer Scribane"), 3) << r.erreurs.toStdString();
     EXPECT_TRUE(r.sortie.isEmpty());
