@@ -1,6 +1,9 @@
 #include "systeme/RoutinesFichier.h"
 
+#include "alerte/DAlerteDeleguay.h"
+#include "alerte/DAlerteInfo.h"
 #include "systeme/RoutinesRepertoire.h"
+#include "traduction/Traduction.h"
 #include "texte/UniChemin.h"
 
 #include <QDir>
@@ -11,7 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/locale/format.hpp>
+
 #include <cstdio>
+#include <locale>
+#include <sstream>
 
 namespace
 {
@@ -104,6 +111,33 @@ bool EstRTF(UniChaine const& chemin)
         return false;
     const QByteArray debut = fichier.read(6);
     return debut == QByteArray("{\\rtf1");
+}
+
+bool LancerFichierEditeurParDefautDuSysteme(UniChaine const& chemin, bool avertir)
+{
+    if (!avertir)
+        return false;
+    try
+    {
+        const QString texte = chemin;
+        const int point = texte.lastIndexOf(QLatin1Char('.'));
+        const QString extension = (point < 0 ? texte : texte.mid(point + 1)).toUpper();
+        const UniChaine motif = _Tr(gLocalePourNoyau, "Aucun éditeur par défaut n'est disponible sur votre système "
+                                                      "pour les fichiers de type {1}.");
+        // The extension is an argument of the pattern, never part of it: a name holding "{"
+        // stays text.
+        std::ostringstream flux;
+        flux.imbue(std::locale());
+        flux << (boost::locale::format(std::string(motif.PreteUTF8())) % extension.toUtf8().toStdString());
+        const UniChaine message(QString::fromUtf8(flux.str().c_str()));
+        DAlerteDeleguay::DAlerteParDeleguay(
+            DAlerteInfo(DAlerteInfo::kDialogueAlerte, message, UniChaine(), UniChaine()));
+    }
+    catch (...)
+    {
+        // The alert is a courtesy: nothing to report when it cannot be built.
+    }
+    return false;
 }
 
 namespace RoutinesFichier

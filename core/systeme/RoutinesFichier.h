@@ -34,6 +34,9 @@ bool PeutLire(UniChaine const& chemin);
 bool EstBinaire(UniChaine const& chemin);
 // The file begins with "{\rtf1".
 bool EstRTF(UniChaine const& chemin);
+// No default editor can be launched on this platform: always false. With `avertir`, an alert
+// naming the file's extension is passed to the registered presenter.
+bool LancerFichierEditeurParDefautDuSysteme(UniChaine const& chemin, bool avertir);
 
 namespace RoutinesFichier
 {

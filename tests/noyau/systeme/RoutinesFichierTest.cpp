@@ -3,6 +3,7 @@
 
 #include "OutilsTestsRoutines.h"
 
+#include "alerte/DAlerteDeleguay.h"
 #include "systeme/RoutinesFichier.h"
 #include "texte/UniChemin.h"
 #include "vqz/Fichier.h"
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -295,4 +297,55 @@ TEST(FichierStatique, ExistenceTailleDateEtSuppression)
     EXPECT_EQ(longueur, 3);
     EXPECT_EQ(QByteArray(reinterpret_cast<char*>(marque), 4), QByteArray("\xEF\xBB\xBF\0", 4));
     delete[] marque;
+}
+
+namespace
+{
+class PresentateurEnregistreur : public DAlerteDeleguay
+{
+public:
+    int TraiteDAlerte(DAlerteInfo const& alerte) override
+    {
+        alertes.push_back(alerte);
+        return 1;
+    }
+    int TraiteDAlerteRappel(DAlerteInfo const& alerte, UniChaine const&) override { return TraiteDAlerte(alerte); }
+    std::vector<DAlerteInfo> alertes;
+};
+} // namespace
+
+TEST(RoutinesFichier, AucunEditeurParDefaut)
+{
+    PresentateurEnregistreur presentateur;
+    DAlerteDeleguay::MetsDAlerteDeleguay(&presentateur);
+    const QString debut = QString::fromUtf8("Aucun éditeur par défaut n'est disponible sur votre système pour les "
+                                            "fichiers de type ");
+    struct Cas
+    {
+        const char* chemin;
+        const char* extension;
+    };
+    const Cas cas[] = {
+        {"/home/u/rapport.odt", "ODT"},
+        {"/home/u/.config/notes", "CONFIG/NOTES"},
+        {"sans-point", "SANS-POINT"},
+        {"/h/x.{2}{1", "{2}{1"}, // stays text: never read as a pattern
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.chemin);
+        presentateur.alertes.clear();
+        EXPECT_FALSE(LancerFichierEditeurParDefautDuSysteme(UniChaine(QString::fromUtf8(c.chemin)), false));
+        EXPECT_TRUE(presentateur.alertes.empty());
+        EXPECT_FALSE(LancerFichierEditeurParDefautDuSysteme(UniChaine(QString::fromUtf8(c.chemin)), true));
+        ASSERT_EQ(presentateur.alertes.size(), 1u);
+        const DAlerteInfo& alerte = presentateur.alertes.front();
+        EXPECT_EQ(alerte.DonneTypeDialogue(), DAlerteInfo::kDialogueAlerte);
+        // The alert record turns ' into U+2019.
+        EXPECT_EQ(QString(alerte.DonneMessage()).replace(QChar(0x2019), QLatin1Char('\'')),
+                  debut + QString::fromUtf8(c.extension) + ".");
+        EXPECT_TRUE(alerte.DonneTitreParDefaut());
+    }
+    DAlerteDeleguay::MetsDAlerteDeleguay(nullptr);
+    EXPECT_FALSE(LancerFichierEditeurParDefautDuSysteme(UniChaine(QStringLiteral("/a.b")), true));
 }
