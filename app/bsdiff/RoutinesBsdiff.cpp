@@ -173,30 +173,33 @@ inline void FermeGroupe(int64_t* I, int64_t* V, int64_t debut, int64_t n)
         I[debut] = -1;
 }
 
-// Small groups: pick out the entries of the smallest key, again and again.
+// Small groups: pick out the entries of the smallest key, again and again. The keys are read
+// once, before any group number of the range changes: each read is a cache miss.
 void TriParSelection(int64_t* I, int64_t* V, int64_t debut, int64_t n, int64_t h)
 {
-    const int64_t fin = debut + n;
-    for (int64_t k = debut; k < fin;)
+    int64_t cles[16];
+    for (int64_t k = 0; k < n; ++k)
+        cles[k] = Cle(I, V, debut + k, h);
+    int64_t* const a = I + debut;
+    for (int64_t k = 0; k < n;)
     {
-        int64_t cleMin = Cle(I, V, k, h);
         int64_t nb = 1;
-        for (int64_t j = k + 1; j < fin; ++j)
+        for (int64_t j = k + 1; j < n; ++j)
         {
-            const int64_t c = Cle(I, V, j, h);
-            if (c < cleMin)
+            if (cles[j] < cles[k])
             {
-                cleMin = c;
-                std::swap(I[k], I[j]);
+                std::swap(cles[k], cles[j]);
+                std::swap(a[k], a[j]);
                 nb = 1;
             }
-            else if (c == cleMin)
+            else if (cles[j] == cles[k])
             {
-                std::swap(I[k + nb], I[j]);
+                std::swap(cles[k + nb], cles[j]);
+                std::swap(a[k + nb], a[j]);
                 ++nb;
             }
         }
-        FermeGroupe(I, V, k, nb);
+        FermeGroupe(I, V, debut + k, nb);
         k += nb;
     }
 }
