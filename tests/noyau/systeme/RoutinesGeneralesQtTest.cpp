@@ -7,6 +7,7 @@
 #include "systeme/RoutinesGeneralesQt.h"
 
 #include <QDate>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
@@ -201,4 +202,33 @@ TEST(RoutinesGeneralesQt, FichiersTemoinsDansLeDossierPersonnel)
     EXPECT_FALSE(DonneEstMachineQuickBuild());
     EXPECT_TRUE(DonneFichierExiste(UniChaine(QStringLiteral("testVelborMachineTest"))));
     EXPECT_EQ(DonneIdentifiantUtilisateur(), QString::number(getuid()));
+}
+
+TEST(RoutinesGeneralesQt, NomDecoreDeScribane)
+{
+    QTemporaryDir travail;
+    const QString programme = travail.filePath("Scribane9.bin");
+    ASSERT_TRUE(QFile::copy(PILOTE_ROUTINES_APPLICATION, programme));
+    QProcess pilote;
+    pilote.start(programme, {"nom"});
+    ASSERT_TRUE(pilote.waitForFinished(30000));
+    EXPECT_EQ(pilote.readAllStandardOutput().trimmed(), QByteArray("T (Scribane 9)"));
+}
+
+TEST(RoutinesGeneralesQt, RedemarrageDeLApplication)
+{
+    QTemporaryDir travail;
+    const QString journal = travail.filePath("fils.txt");
+    QProcess pilote;
+    pilote.start(PILOTE_ROUTINES_APPLICATION, {"redemarre", journal});
+    ASSERT_TRUE(pilote.waitForFinished(30000)); // it quits once the copy is started
+    EXPECT_EQ(pilote.exitCode(), 0);
+    QElapsedTimer minuterie;
+    minuterie.start();
+    while (!QFile::exists(journal) && minuterie.elapsed() < 10000)
+        QThread::msleep(10);
+    const QStringList arguments = ContenuFichierUtf8(journal).split('\n');
+    ASSERT_EQ(arguments.size(), 3);
+    EXPECT_EQ(QFileInfo(arguments.at(0)).canonicalFilePath(), QFileInfo(PILOTE_ROUTINES_APPLICATION).canonicalFilePath());
+    EXPECT_EQ(arguments.mid(1), (QStringList{"fils", journal}));
 }
