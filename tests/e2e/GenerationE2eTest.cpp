@@ -456,6 +456,26 @@ TEST_F(GenerationE2e, ArbresIdentiques)
     EXPECT_TRUE(r.erreurs.isEmpty() || !r.erreurs.contains("Dossier")) << r.erreurs.toStdString();
 }
 
+// A root reached through a link, and output paths relative to the folder the tool starts in
+// (not to the work folder, which the next run empties).
+TEST_F(GenerationE2e, RacineParUnLienEtSortiesRelatives)
+{
+    Ecris(ancien + "/sous/a", "1");
+    Ecris(nouveau + "/sous/a", "22");
+    ASSERT_TRUE(QFile::link(ancien, base + "/lien-ancien"));
+    Tache tache = TacheDeBase();
+    tache.source = base + "/lien-ancien/.";
+    tache.donnees = "relatif.donnees";
+    tache.controle = "relatif.controle";
+    Resultat const r = Genere(tache);
+    ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
+    EXPECT_TRUE(r.sortie.contains("| Difference | sous/a  ")) << r.sortie.toStdString();
+    ControleurMiseAJour modele;
+    ASSERT_TRUE(LisPaquet(modele, Lis(temporaire + "/relatif.controle"), Lis(temporaire + "/relatif.donnees")));
+    ASSERT_EQ(modele.listeActions.size(), 1u);
+    EXPECT_EQ(QString(modele.listeActions.front().chemin), QStringLiteral("sous/a"));
+}
+
 TEST_F(GenerationE2e, ObjetGraphiqueAvecUnArgumentDePlus)
 {
     Ecris(ancien + "/a", "1");

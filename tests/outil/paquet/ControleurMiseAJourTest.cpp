@@ -372,6 +372,7 @@ TEST(PaquetDonnees, EchecsSignales)
         {"controle sur un dossier", {FaisAction(Action::kCreeFichier, "a", 3)}, "donnees", "un-dossier"},
         {"chemin de donnees vide", {}, "", "controle"},
         {"script absent", {}, "donnees", "controle"},
+        {"script avec un octet nul", {}, "donnees", "controle"},
     };
     for (Cas const& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -383,6 +384,10 @@ TEST(PaquetDonnees, EchecsSignales)
         modele.cheminControle = dossier.filePath(c.controle);
         if (QString(c.nom) == QLatin1String("script absent"))
             modele.scriptPre = dossier.filePath("aucun-script.sh");
+        if (QString(c.nom) == QLatin1String("script avec un octet nul")) {
+            EcrisFichier(dossier.filePath("nul.sh"), QByteArray("echo a\0echo b\n", 14));
+            modele.scriptPost = dossier.filePath("nul.sh");
+        }
         QString message;
         EXPECT_FALSE(modele.CreeMiseAJour(&message));
         EXPECT_FALSE(message.isEmpty());
