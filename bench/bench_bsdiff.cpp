@@ -1,8 +1,9 @@
 // Differ and patcher on a pair of about 32 MB of executable-like data, and the suffix sort on
 // runs of one byte and on periodic data (2, 4 and 8 MB, to show how it grows).
 //
-// Counters: Mo/s of the new file, peak resident memory of the step in MiB (the high-water mark
-// is reset before each step), and for the differ that peak over 17 x old + 2 x new.
+// Counters: Mo, the new file's MiB per second; pic_Mio, the peak resident memory of the step
+// (the high-water mark is reset before each step); for the differ that peak over
+// 17 x old + 2 x new; for the suffix sort the wall time per byte.
 // BENCH_BSDIFF_MO sets the size of the pair in MiB (32 by default).
 
 #include "application/ApplicateurMiseAJourThreadTraitement.h"
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -160,7 +162,7 @@ void Differ(benchmark::State& etat)
     for (auto _ : etat)
         benchmark::DoNotOptimize(RoutinesBsdiff::bsdiff_main(4, argv.data()));
     const double pic = static_cast<double>(PicMemoire());
-    etat.counters["Mo/s"] = benchmark::Counter(static_cast<double>(p.tailleNouveau) / (1 << 20),
+    etat.counters["Mo"] = benchmark::Counter(static_cast<double>(p.tailleNouveau) / (1 << 20),
                                                benchmark::Counter::kIsIterationInvariantRate);
     etat.counters["pic_Mio"] = pic / (1 << 20);
     etat.counters["pic/(17a+2n)"] = pic / (17.0 * p.tailleAncien + 2.0 * p.tailleNouveau);
@@ -190,7 +192,7 @@ void Patcher(benchmark::State& etat)
     if (code != 0)
         etat.SkipWithError("the patcher failed");
     const double pic = static_cast<double>(PicMemoire());
-    etat.counters["Mo/s"] = benchmark::Counter(static_cast<double>(p.tailleNouveau) / (1 << 20),
+    etat.counters["Mo"] = benchmark::Counter(static_cast<double>(p.tailleNouveau) / (1 << 20),
                                                benchmark::Counter::kIsIterationInvariantRate);
     etat.counters["pic_Mio"] = pic / (1 << 20);
 }
@@ -202,18 +204,24 @@ void TriDesSuffixes(benchmark::State& etat, int genre)
     for (int64_t i = 0; i < n; ++i)
         d[static_cast<size_t>(i)] = genre == 0 ? 0 : static_cast<unsigned char>("Scribane9"[i % 9]);
     std::vector<int64_t> I(static_cast<size_t>(n) + 1), V(static_cast<size_t>(n) + 1);
+    double secondes = 0;
     for (auto _ : etat)
+    {
+        const auto debut = std::chrono::steady_clock::now();
         RoutinesBsdiff::qsufsort(I.data(), V.data(), d.data(), n);
-    etat.counters["ns/octet"] =
-        benchmark::Counter(static_cast<double>(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+        secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    }
+    // Per byte, so that O(n log n) shows as a slowly growing value.
+    etat.counters["ns/octet"] = secondes * 1e9 / static_cast<double>(etat.iterations()) / static_cast<double>(n);
 }
 
 } // namespace
 
 BENCHMARK(Differ)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(Patcher)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(TriDesSuffixes, zeros, 0)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TriDesSuffixes, periodique, 1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TriDesSuffixes, zeros, 0)
+    ->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(TriDesSuffixes, periodique, 1)
+    ->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
