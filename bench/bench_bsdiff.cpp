@@ -163,7 +163,7 @@ void Differ(benchmark::State& etat)
         benchmark::DoNotOptimize(RoutinesBsdiff::bsdiff_main(4, argv.data()));
     const double pic = static_cast<double>(PicMemoire());
     etat.counters["Mo"] = benchmark::Counter(static_cast<double>(p.tailleNouveau) / (1 << 20),
-                                               benchmark::Counter::kIsIterationInvariantRate);
+                                             benchmark::Counter::kIsIterationInvariantRate);
     etat.counters["pic_Mio"] = pic / (1 << 20);
     etat.counters["pic/(17a+2n)"] = pic / (17.0 * p.tailleAncien + 2.0 * p.tailleNouveau);
     std::FILE* f = std::fopen(p.patch.c_str(), "rb");
@@ -193,7 +193,7 @@ void Patcher(benchmark::State& etat)
         etat.SkipWithError("the patcher failed");
     const double pic = static_cast<double>(PicMemoire());
     etat.counters["Mo"] = benchmark::Counter(static_cast<double>(p.tailleNouveau) / (1 << 20),
-                                               benchmark::Counter::kIsIterationInvariantRate);
+                                             benchmark::Counter::kIsIterationInvariantRate);
     etat.counters["pic_Mio"] = pic / (1 << 20);
 }
 
@@ -212,7 +212,8 @@ void TriDesSuffixes(benchmark::State& etat, int genre)
         secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
     }
     // Per byte, so that O(n log n) shows as a slowly growing value.
-    etat.counters["ns/octet"] = secondes * 1e9 / static_cast<double>(etat.iterations()) / static_cast<double>(n);
+    etat.counters["ns/octet"] =
+        secondes * 1e9 / static_cast<double>(etat.iterations()) / static_cast<double>(n);
 }
 
 } // namespace
@@ -220,8 +221,18 @@ void TriDesSuffixes(benchmark::State& etat, int genre)
 BENCHMARK(Differ)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(Patcher)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(TriDesSuffixes, zeros, 0)
-    ->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(TriDesSuffixes, periodique, 1)
-    ->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -212,7 +212,8 @@ int ApplicateurMiseAJourThreadTraitement::bspatch_main(int argc, char** argv)
 
         const int64_t etape = tailleNouveau > 10000 ? Cinquantieme(posNouveau, tailleNouveau) : 0;
         if (etape != etapePrecedente)
-            emit SignalEnvoieProgression(static_cast<int>(posNouveau), static_cast<int>(posNouveau + tailleTraitee));
+            emit SignalEnvoieProgression(static_cast<int>(posNouveau),
+                                         static_cast<int>(posNouveau + tailleTraitee));
 
         int64_t triple[3];
         for (int64_t& nombre : triple)

@@ -43,7 +43,8 @@ bool LisFichierEntier(const char* chemin, Octets& donnees, int64_t& taille)
     const int fd = ::open(chemin, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    auto echec = [fd](int erreur) {
+    auto echec = [fd](int erreur)
+    {
         ::close(fd);
         errno = erreur;
         return false;
@@ -409,8 +410,9 @@ public:
     // End of the long run that holds position p, or -1.
     int64_t FinDe(int64_t p) const
     {
-        auto it = std::upper_bound(plages.begin(), plages.end(), p,
-                                   [](int64_t x, const std::pair<int64_t, int64_t>& r) { return x < r.first; });
+        auto it =
+            std::upper_bound(plages.begin(), plages.end(), p,
+                             [](int64_t x, const std::pair<int64_t, int64_t>& r) { return x < r.first; });
         if (it == plages.begin())
             return -1;
         --it;
@@ -469,10 +471,12 @@ int64_t Prefixe(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int6
 // Longest match of new[scan...] in the old data by binary search over the suffix array. Every
 // suffix between the two bounds shares with it at least the shorter of the bounds' common
 // prefixes, so each comparison starts there.
-int64_t Cherche(const int64_t* I, const Donnees& ancien, const Donnees& nouveau, int64_t scan, int64_t& position)
+int64_t Cherche(const int64_t* I, const Donnees& ancien, const Donnees& nouveau, int64_t scan,
+                int64_t& position)
 {
     const int64_t tailleMotif = nouveau.taille - scan;
-    auto prefixeDe = [&](int64_t k, int64_t deja) {
+    auto prefixeDe = [&](int64_t k, int64_t deja)
+    {
         const int64_t p = I[k];
         return Prefixe(ancien, p, nouveau, scan, deja, std::min(ancien.taille - p, tailleMotif));
     };
@@ -484,7 +488,8 @@ int64_t Cherche(const int64_t* I, const Donnees& ancien, const Donnees& nouveau,
         const int64_t milieu = debut + (fin - debut) / 2;
         const int64_t p = prefixeDe(milieu, std::min(pDebut, pFin));
         const int64_t o = I[milieu];
-        const bool avant = p < std::min(ancien.taille - o, tailleMotif) && ancien.octets[o + p] < nouveau.octets[scan + p];
+        const bool avant =
+            p < std::min(ancien.taille - o, tailleMotif) && ancien.octets[o + p] < nouveau.octets[scan + p];
         if (avant)
         {
             debut = milieu;
@@ -545,14 +550,15 @@ int64_t Position(FILE* f)
 
 // Walks the new data, writes the control triples to bz and fills the diff and extra buffers.
 void Balaye(const int64_t* I, const unsigned char* ancien, int64_t tailleAncien, const unsigned char* nouveau,
-            int64_t tailleNouveau, unsigned char* diff, int64_t& lgDiff, unsigned char* extra, int64_t& lgExtra,
-            BZFILE* bz)
+            int64_t tailleNouveau, unsigned char* diff, int64_t& lgDiff, unsigned char* extra,
+            int64_t& lgExtra, BZFILE* bz)
 {
     const Donnees dAncien{ancien, tailleAncien, Plages(ancien, tailleAncien)};
     const Donnees dNouveau{nouveau, tailleNouveau, Plages(nouveau, tailleNouveau)};
     int64_t scan = 0, lg = 0, pos = 0;
     int64_t dernierScan = 0, dernierePos = 0, dernierDecalage = 0;
-    auto concordeAvant = [&](int64_t j) {
+    auto concordeAvant = [&](int64_t j)
+    {
         const int64_t o = j + dernierDecalage;
         return o >= 0 && o < tailleAncien && ancien[o] == nouveau[j];
     };

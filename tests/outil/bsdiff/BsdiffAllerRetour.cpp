@@ -17,7 +17,7 @@ struct Paire
 {
     QByteArray ancien; // ignored when ancienVide
     QByteArray nouveau;
-    bool ancienVide = false; // "/dev/null" as old file
+    bool ancienVide = false;  // "/dev/null" as old file
     bool dansLuiMeme = false; // old path = new path
 };
 

@@ -51,7 +51,8 @@ TEST(BsdiffFormat, NouveauVideDonneTroisFluxVides)
     EXPECT_TRUE(d.extra.isEmpty());
     // Each block is a bzip2 stream of its own, of the length the header gives.
     EXPECT_TRUE(patch.mid(32, static_cast<int>(d.lgControle)).startsWith("BZh9"));
-    EXPECT_TRUE(patch.mid(32 + static_cast<int>(d.lgControle), static_cast<int>(d.lgDiff)).startsWith("BZh9"));
+    EXPECT_TRUE(
+        patch.mid(32 + static_cast<int>(d.lgControle), static_cast<int>(d.lgDiff)).startsWith("BZh9"));
     EXPECT_TRUE(patch.mid(32 + static_cast<int>(d.lgControle + d.lgDiff)).startsWith("BZh9"));
 }
 
@@ -125,9 +126,8 @@ std::vector<int64_t> TableauDesSuffixes(const QByteArray& d)
     std::vector<int64_t> r(static_cast<size_t>(n) + 1);
     std::iota(r.begin(), r.end(), 0);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(d.constData());
-    std::sort(r.begin(), r.end(), [&](int64_t a, int64_t b) {
-        return std::lexicographical_compare(p + a, p + n, p + b, p + n);
-    });
+    std::sort(r.begin(), r.end(),
+              [&](int64_t a, int64_t b) { return std::lexicographical_compare(p + a, p + n, p + b, p + n); });
     return r;
 }
 
@@ -155,7 +155,9 @@ TEST(BsdiffTriDesSuffixes, CommeLeTriDeReference)
         {"fibonacci", fibonacci.left(3000)},
         {"deux lettres", deuxLettres},
         {"executable", DonneesExecutable(alea, 5000)},
-        {"octets 0-255", [] {
+        {"octets 0-255",
+         []
+         {
              QByteArray b;
              for (int i = 0; i < 2048; ++i)
                  b.append(static_cast<char>(255 - i % 256));
@@ -167,7 +169,8 @@ TEST(BsdiffTriDesSuffixes, CommeLeTriDeReference)
         SCOPED_TRACE(nom);
         const int64_t n = d.size();
         std::vector<int64_t> I(static_cast<size_t>(n) + 1), V(static_cast<size_t>(n) + 1);
-        RoutinesBsdiff::qsufsort(I.data(), V.data(), reinterpret_cast<const unsigned char*>(d.constData()), n);
+        RoutinesBsdiff::qsufsort(I.data(), V.data(), reinterpret_cast<const unsigned char*>(d.constData()),
+                                 n);
         EXPECT_EQ(I, TableauDesSuffixes(d));
         for (int64_t k = 0; k <= n; ++k)
             ASSERT_EQ(V[static_cast<size_t>(I[static_cast<size_t>(k)])], k) << "V is the inverse array";
@@ -214,7 +217,8 @@ TEST(BsdiffTriDesSuffixes, GroupeDefavorableAuPivotDuMilieu)
 
     for (int64_t x = 0; x < n; ++x)
     {
-        const int64_t auPlus = std::count_if(cle.begin(), cle.end(), [&](int64_t c) { return c <= cle[size_t(x)]; });
+        const int64_t auPlus =
+            std::count_if(cle.begin(), cle.end(), [&](int64_t c) { return c <= cle[size_t(x)]; });
         ASSERT_EQ(V[static_cast<size_t>(x)], auPlus - 1) << "entry " << x;
     }
     for (int64_t k = 0; k < n; ++k)

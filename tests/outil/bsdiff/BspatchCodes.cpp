@@ -56,31 +56,67 @@ const Cas kCas[] = {
     {"TailleNouveauEnorme", 18, [] { return AvecNombre(PatchValide(), 24, int64_t(1) << 62); }},
     {"TailleNouveauMaximale", 18, [] { return AvecNombre(PatchValide(), 24, INT64_MAX); }},
     {"ControleTropCourt", 19, [] { return PatchValide(11); }},
-    {"ControleCoupeAuMilieuDUnNombre", 19, [] {
+    {"ControleCoupeAuMilieuDUnNombre", 19,
+     []
+     {
          QByteArray c = Nombre(10) + Nombre(0) + Nombre(0) + Nombre(3).left(5);
          const QByteArray cc = Compresse(c), d = Compresse(QByteArray(10, '\0')), e = Compresse("");
          return QByteArray("BSDIFF40") + Nombre(cc.size()) + Nombre(d.size()) + Nombre(20) + cc + d + e;
      }},
-    {"ControleCorrompu", 19, [] {
+    {"ControleCorrompu", 19,
+     []
+     {
          QByteArray p = PatchValide();
          p[40] = static_cast<char>(p[40] ^ 0x40);
          return p;
      }},
-    {"DiffAuDelaDeLaTaille", 20, [] { return ConstruisPatch({{11, 0, 0}}, QByteArray(11, '\0'), "", 10); }},
-    {"DiffNegatif", 20, [] { return ConstruisPatch({{-1, 0, 0}}, "", "", 10); }},
-    {"DiffDebordant", 20, [] { return ConstruisPatch({{3, 0, 0}, {INT64_MAX, 0, 0}}, "abc", "", 10); }},
+    {"DiffAuDelaDeLaTaille", 20,
+     [] {
+         return ConstruisPatch({{11, 0, 0}}, QByteArray(11, '\0'), "", 10);
+     }},
+    {"DiffNegatif", 20,
+     [] {
+         return ConstruisPatch({{-1, 0, 0}}, "", "", 10);
+     }},
+    {"DiffDebordant", 20,
+     [] {
+         return ConstruisPatch({{3, 0, 0}, {INT64_MAX, 0, 0}}, "abc", "", 10);
+     }},
     {"PositionAncienneDebordeApresDiff", 20,
-     [] { return ConstruisPatch({{0, 0, INT64_MAX}, {1, 0, 0}}, "a", "", 10); }},
-    {"DiffTropCourt", 21, [] { return ConstruisPatch({{4, 3, 6}, {3, 0, 0}}, QByteArray(6, '\1'), "XYZ", 10); }},
-    {"ExtraAuDelaDeLaTaille", 22, [] { return ConstruisPatch({{4, 7, 0}}, "abcd", "XYZXYZX", 10); }},
-    {"ExtraNegatif", 22, [] { return ConstruisPatch({{4, -2, 0}}, "abcd", "", 10); }},
-    {"ExtraDebordant", 22, [] { return ConstruisPatch({{4, INT64_MAX, 0}}, "abcd", "", 10); }},
+     [] {
+         return ConstruisPatch({{0, 0, INT64_MAX}, {1, 0, 0}}, "a", "", 10);
+     }},
+    {"DiffTropCourt", 21,
+     [] {
+         return ConstruisPatch({{4, 3, 6}, {3, 0, 0}}, QByteArray(6, '\1'), "XYZ", 10);
+     }},
+    {"ExtraAuDelaDeLaTaille", 22,
+     [] {
+         return ConstruisPatch({{4, 7, 0}}, "abcd", "XYZXYZX", 10);
+     }},
+    {"ExtraNegatif", 22,
+     [] {
+         return ConstruisPatch({{4, -2, 0}}, "abcd", "", 10);
+     }},
+    {"ExtraDebordant", 22,
+     [] {
+         return ConstruisPatch({{4, INT64_MAX, 0}}, "abcd", "", 10);
+     }},
     {"PositionAncienneDebordeParAjustement", 22,
-     [] { return ConstruisPatch({{0, 0, INT64_MAX}, {0, 0, 1}, {10, 0, 0}}, QByteArray(10, 'a'), "", 10); }},
+     [] {
+         return ConstruisPatch({{0, 0, INT64_MAX}, {0, 0, 1}, {10, 0, 0}}, QByteArray(10, 'a'), "", 10);
+     }},
     {"PositionAncienneDebordeVersLeBas", 22,
-     [] { return ConstruisPatch({{0, 0, -INT64_MAX}, {0, 0, -INT64_MAX}}, "", "", 10); }},
-    {"ExtraTropCourt", 23, [] { return ConstruisPatch({{4, 3, 6}, {3, 0, 0}}, QByteArray(7, '\1'), "XY", 10); }},
-    {"ExtraCoupeEnFinDeFichier", 23, [] {
+     [] {
+         return ConstruisPatch({{0, 0, -INT64_MAX}, {0, 0, -INT64_MAX}}, "", "", 10);
+     }},
+    {"ExtraTropCourt", 23,
+     [] {
+         return ConstruisPatch({{4, 3, 6}, {3, 0, 0}}, QByteArray(7, '\1'), "XY", 10);
+     }},
+    {"ExtraCoupeEnFinDeFichier", 23,
+     []
+     {
          // Keep the stream's signature, first block magic and part of its checksum.
          const QByteArray p = PatchValide();
          return p.left(p.size() - Compresse("XYZ").size() + 12);
@@ -159,7 +195,8 @@ TEST(BspatchCodesAppel, PositionAncienneHorsDuFichier)
     const QByteArray diff = QByteArray(4, '\1') + QByteArray(4, '\2') + QByteArray(3, '\3');
     // positions: 0..3, then 4 - 6 = -2 .. 1, then 2 + 100 = 102 .. 104
     Ecris(dossier.filePath("patch"), ConstruisPatch({{4, 0, -6}, {4, 0, 100}, {3, 0, 0}}, diff, "", 11));
-    ASSERT_EQ(Applique(dossier.filePath("ancien"), dossier.filePath("nouveau"), dossier.filePath("patch")), 0);
+    ASSERT_EQ(Applique(dossier.filePath("ancien"), dossier.filePath("nouveau"), dossier.filePath("patch")),
+              0);
     QByteArray attendu;
     for (int i = 0; i < 4; ++i)
         attendu.append(static_cast<char>(ancien[i] + 1));
@@ -178,8 +215,8 @@ TEST(BspatchCodesAppel, TailleNouveauHorsDeLEspaceAdressable)
     Ecris(dossier.filePath("ancien"), kAncien);
     std::vector<int64_t> tailles = {int64_t(1) << 62, INT64_MAX, INT64_MAX - 1};
     if (sizeof(size_t) == 4)
-        tailles.insert(tailles.end(), {int64_t(SIZE_MAX), int64_t(SIZE_MAX) - 1, int64_t(1) << 32,
-                                       (int64_t(1) << 32) + 10});
+        tailles.insert(tailles.end(),
+                       {int64_t(SIZE_MAX), int64_t(SIZE_MAX) - 1, int64_t(1) << 32, (int64_t(1) << 32) + 10});
     for (int64_t taille : tailles)
     {
         SCOPED_TRACE(taille);

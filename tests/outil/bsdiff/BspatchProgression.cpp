@@ -70,7 +70,8 @@ TEST_P(BspatchProgression, SignauxEnCinquantiemes)
         EXPECT_LT(position, c.taille);
         if (i > 0 && c.taille > 10000)
         {
-            EXPECT_GT(int64_t(position) * 50 / c.taille, int64_t(precedent) * 50 / c.taille) << "one per fiftieth";
+            EXPECT_GT(int64_t(position) * 50 / c.taille, int64_t(precedent) * 50 / c.taille)
+                << "one per fiftieth";
         }
         precedent = position;
     }
@@ -81,7 +82,8 @@ TEST_P(BspatchProgression, SignauxEnCinquantiemes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bspatch, BspatchProgression, testing::ValuesIn(kCas),
-                         [](const testing::TestParamInfo<CasProgression>& info) { return std::string(info.param.nom); });
+                         [](const testing::TestParamInfo<CasProgression>& info)
+                         { return std::string(info.param.nom); });
 
 TEST(BspatchAnnulation, AnnulationAvantLAppel)
 {
@@ -104,13 +106,15 @@ TEST(BspatchAnnulation, AnnulationPendantLePatch)
     Ecris(dossier.filePath("patch"), PatchEnTriples(40000, 400));
     ApplicateurMiseAJourThreadTraitement t(nullptr, nullptr);
     int signaux = 0;
-    QObject::connect(&t, &ApplicateurMiseAJourThreadTraitement::SignalEnvoieProgression, &t,
-                     [&](int position, int) {
-                         ++signaux;
-                         if (position >= 20000)
-                             t.PriseAnnuleMiseAJour();
-                     },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &t, &ApplicateurMiseAJourThreadTraitement::SignalEnvoieProgression, &t,
+        [&](int position, int)
+        {
+            ++signaux;
+            if (position >= 20000)
+                t.PriseAnnuleMiseAJour();
+        },
+        Qt::DirectConnection);
     EXPECT_EQ(Applique(t, "/dev/null", dossier.filePath("n"), dossier.filePath("patch")), 0);
     EXPECT_EQ(signaux, 26); // fiftieths 0 to 25, then the cancel is seen
     EXPECT_FALSE(Existe(dossier.filePath("n")));

@@ -24,8 +24,22 @@ struct Base
 
 // Replacements for the header numbers. New sizes that malloc may grant (between a few MiB and
 // the reach of the address space) are left out: they cost time, not coverage.
-const int64_t kValeurs[] = {0, 1, -1, 7, 31, 32, 33, 1000, -1000, 1 << 24, -0x7FFFFFFF, INT64_MAX,
-                            -INT64_MAX, int64_t(1) << 62, int64_t(1) << 20, (int64_t(1) << 62) + 1};
+const int64_t kValeurs[] = {0,
+                            1,
+                            -1,
+                            7,
+                            31,
+                            32,
+                            33,
+                            1000,
+                            -1000,
+                            1 << 24,
+                            -0x7FFFFFFF,
+                            INT64_MAX,
+                            -INT64_MAX,
+                            int64_t(1) << 62,
+                            int64_t(1) << 20,
+                            (int64_t(1) << 62) + 1};
 
 TEST(BspatchRobustesse, CorruptionsAleatoires)
 {
@@ -45,7 +59,8 @@ TEST(BspatchRobustesse, CorruptionsAleatoires)
         const QByteArray pv = Lis(dossier.filePath("p"));
         // The same patches with 100 000-byte bzip2 blocks: the decoder then reserves a ninth of
         // the memory, which keeps thousands of runs fast under the sanitizer.
-        auto petitsBlocs = [](const QByteArray& patch) {
+        auto petitsBlocs = [](const QByteArray& patch)
+        {
             const Decoupage d = Decoupe(patch);
             EXPECT_TRUE(d.valide);
             return ConstruisPatch(d.triples, d.diff, d.extra, d.tailleNouveau);
@@ -57,7 +72,8 @@ TEST(BspatchRobustesse, CorruptionsAleatoires)
         std::vector<Triple> triples;
         for (int i = 0; i < 60; ++i)
             triples.push_back({40, 10, (i % 3 == 0) ? -300 : 150});
-        bases.push_back({a, false, ConstruisPatch(triples, QByteArray(2400, '\x11'), QByteArray(600, 'e'), 3000)});
+        bases.push_back(
+            {a, false, ConstruisPatch(triples, QByteArray(2400, '\x11'), QByteArray(600, 'e'), 3000)});
         bases.push_back({QByteArray(), true, pv});
     }
 
@@ -98,7 +114,8 @@ TEST(BspatchRobustesse, CorruptionsAleatoires)
             int64_t v = kValeurs[alea() % (sizeof kValeurs / sizeof kValeurs[0])];
             if (alea() % 4 == 0)
                 v = ApplicateurMiseAJourThreadTraitement::offtin(
-                        reinterpret_cast<unsigned char*>(p.data() + champ)) + static_cast<int64_t>(alea() % 5) - 2;
+                        reinterpret_cast<unsigned char*>(p.data() + champ)) +
+                    static_cast<int64_t>(alea() % 5) - 2;
             p.replace(champ, 8, Nombre(v));
             break;
         }
@@ -122,7 +139,8 @@ TEST(BspatchRobustesse, CorruptionsAleatoires)
         // The new path starts absent: a failing run must not create it (a truncated file
         // would show as well, but rewriting one on each run costs a disk flush).
         QFile::remove(cheminNouveau);
-        const int r = Applique(t, b.ancienVide ? QStringLiteral("/dev/null") : cheminAncien, cheminNouveau, cheminPatch);
+        const int r = Applique(t, b.ancienVide ? QStringLiteral("/dev/null") : cheminAncien, cheminNouveau,
+                               cheminPatch);
         ASSERT_GE(r, 0) << "case " << essai;
         ASSERT_LE(r, 25) << "case " << essai;
         ++codes[r];

@@ -137,7 +137,8 @@ Decoupage Decoupe(const QByteArray& patch)
     Decoupage r;
     if (patch.size() < 32 || !patch.startsWith("BSDIFF40"))
         return r;
-    auto nombre = [](const char* p) {
+    auto nombre = [](const char* p)
+    {
         return ApplicateurMiseAJourThreadTraitement::offtin(
             reinterpret_cast<unsigned char*>(const_cast<char*>(p)));
     };
