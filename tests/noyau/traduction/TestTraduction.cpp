@@ -46,6 +46,15 @@ typLocaleTraduction CatalogueTest(bool anglais)
     return anglais ? en : fr;
 }
 
+// The library never frees a handle; the tests free the ones they make for themselves.
+void Libere(typLocaleTraduction h)
+{
+    if (h) {
+        delete h->first;
+        delete h;
+    }
+}
+
 QString T(typLocaleTraduction h, char const* id, char const* contexte = nullptr)
 {
     return _Tr(h, id, contexte);
@@ -104,6 +113,7 @@ TEST(TraductionRecherche, TraductionVideRendLId)
     const typLocaleTraduction h = Charge(mo, "en");
     EXPECT_EQ(T(h, "Sans traduction"), QStringLiteral("Sans traduction"));
     EXPECT_EQ(T(h, "Fermer"), QStringLiteral("Close"));
+    Libere(h);
 }
 
 TEST(TraductionRecherche, PlurielsSelonLaRegleDuCatalogue)
@@ -165,6 +175,7 @@ TEST(TraductionCatalogue, LeRappelEstInterrogeSurLeCheminEnUS)
     EXPECT_EQ(demandes.front(), std::string("/en_US/LC_MESSAGES/messages.mo"));
     EXPECT_EQ(demandes.size(), 1u);
     EXPECT_EQ(T(h, "Fermer"), QStringLiteral("Close"));
+    Libere(h);
 }
 
 TEST(TraductionCatalogue, CatalogueIllisibleLanceUneException)
@@ -203,6 +214,8 @@ TEST(TraductionCatalogue, CataloguesDuNoyau)
     EXPECT_EQ(absent, nullptr);
     InitLocaleAvecQRC(&en, UniChaine(":/fichiers/Absent.mo"), kLangueAnglais, true);
     EXPECT_EQ(T(en, "anglais"), QStringLiteral("English"));
+    Libere(en);
+    Libere(fr);
 }
 
 TEST(TraductionLangues, NomsEtCodes)
