@@ -1,4 +1,5 @@
 #include "systeme/RoutinesGeneralesNoyauLinux.h"
+#include "systeme/RoutinesGeneralesNoyauLinux_p.h"
 
 #include "systeme/AnalyseTextesSysteme.h"
 #include "systeme/RoutinesGeneralesQt.h"

@@ -72,8 +72,6 @@ QString ExecuteCommandeEtRetourneStdOut(QString const& programme, QStringList co
 // "which" found the command, looked up with the search path extended by the system and KDE folders;
 // its path goes to `*chemin` when given and found.
 bool CommandeExiste(QString const& commande, QString* chemin = nullptr);
-// The search path extension used by CommandeExiste.
-extern const char* const kExtensionCheminCommandes;
 // One of the graphical root requesters is installed.
 bool PossedeApplicationPourElever();
 // A web browser, looked up once per process; empty when none.
@@ -98,6 +96,4 @@ unsigned int DonneDistributionLinux(unsigned int* version);
 QString DonneContenuFichierEtcRelease();
 // One entry per line of the first release file that exists.
 QStringList DonneContenuFichierEtcReleaseEnListe();
-// The release files, in the order they are tried.
-QStringList DonneFichiersRelease();
 } // namespace RoutinesGeneralesNoyauLinux

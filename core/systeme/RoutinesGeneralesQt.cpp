@@ -1,4 +1,5 @@
 #include "systeme/RoutinesGeneralesQt.h"
+#include "systeme/RoutinesGeneralesQt_p.h"
 
 #include "systeme/RoutinesFichier.h"
 #include "systeme/RoutinesGeneralesNoyauLinux.h"

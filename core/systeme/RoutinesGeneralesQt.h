@@ -16,16 +16,10 @@
 #include <QStringList>
 #include <QUrl>
 
-class QMutex;
-class QWaitCondition;
-
 namespace RoutinesGeneralesQt
 {
 // Returns after `ms` milliseconds (at once for ms <= 0).
 void FaisDodo(int ms);
-// Waits on `condition` with `verrou` (locked by the caller) until `ms` milliseconds have passed,
-// whatever wakes the condition meanwhile.
-void AttendsJusquAEcheance(QWaitCondition& condition, QMutex& verrou, int ms);
 
 // The file's bytes decoded as UTF-8 up to the first NUL byte; empty when it cannot be opened.
 QString ContenuFichier(QString const& chemin);

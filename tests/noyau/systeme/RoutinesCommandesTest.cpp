@@ -4,6 +4,7 @@
 #include "OutilsTestsRoutines.h"
 
 #include "systeme/RoutinesGeneralesNoyauLinux.h"
+#include "systeme/RoutinesGeneralesNoyauLinux_p.h"
 #include "systeme/RoutinesGeneralesQt.h"
 #include "systeme/RoutinesRepertoire.h"
 

@@ -5,6 +5,7 @@
 
 #include "systeme/RoutinesGeneralesNoyauLinux.h"
 #include "systeme/RoutinesGeneralesQt.h"
+#include "systeme/RoutinesGeneralesQt_p.h"
 
 #include <QDate>
 #include <QProcess>
