@@ -42,11 +42,11 @@ TEST(RoutinesCommandes, WhichRecoitLaCommandeApresDeuxTirets)
     EXPECT_EQ(QFileInfo(chemin).fileName(), QStringLiteral("sh"));
     EXPECT_EQ(factices.Arguments("which"), (QStringList{"--", "sh"}));
 
-    // Without "--" which would take "-a" for its option and print a usage line as if found.
+    // Without "--" which would take "-x" for an option and print its usage line, as if found.
     chemin = QStringLiteral("intact");
-    EXPECT_FALSE(CommandeExiste("-a", &chemin));
+    EXPECT_FALSE(CommandeExiste("-x", &chemin));
     EXPECT_EQ(chemin, QStringLiteral("intact"));
-    EXPECT_EQ(factices.Arguments("which"), (QStringList{"--", "sh", "--", "-a"}));
+    EXPECT_EQ(factices.Arguments("which"), (QStringList{"--", "sh", "--", "-x"}));
 
     EXPECT_FALSE(CommandeExiste("commande-introuvable-de-ravaudeur", nullptr));
     EXPECT_TRUE(CommandeExiste("sh", nullptr));
