@@ -136,6 +136,8 @@ bool PrefsGeneralesQt::Existe(UniChaine const& cle) const
     const QString k = AvecBarresObliques(cle);
     if (k.isEmpty() || !reglages)
         return false;
+    // Picks up what another process wrote since this store last looked at the file.
+    reglages->sync();
     if (reglages->contains(k))
         return true;
     QStringList pieces = k.split(QLatin1Char('/'), Qt::KeepEmptyParts);

@@ -166,7 +166,19 @@ TEST_F(JournalFichier, ActivationParUnReglage)
     EXPECT_TRUE(j->AjouteEntree(UniChaine("present"), false, true));
     ASSERT_TRUE(prefs.Mets(UniChaine("Journal/actif"), false));
     EXPECT_FALSE(j->AjouteEntree(UniChaine("absent"), false, true));
-    EXPECT_EQ(Contenu(Chemin()), QByteArray("present\r\n"));
+
+    // The file changed behind the settings objects' back, as another process would change it.
+    const auto ecrisBrut = [&](QByteArray const& octets) {
+        QFile f(reglages);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(octets);
+    };
+    ecrisBrut("[Autre]\nx=1\n");
+    EXPECT_FALSE(journal->DonneEstActif());
+    ecrisBrut("[Journal]\nactif=true\n");
+    EXPECT_TRUE(journal->DonneEstActif());
+    EXPECT_TRUE(j->AjouteEntree(UniChaine("encore"), false, true));
+    EXPECT_EQ(Contenu(Chemin()), QByteArray("present\r\nencore\r\n"));
 }
 
 class JournalProcessus : public ::testing::TestWithParam<const char*>
