@@ -387,40 +387,53 @@ namespace
 
 // ---- Scan --------------------------------------------------------------------------------------
 
-// Long runs of one byte, [debut, fin), in increasing order. Inside two such runs of the same
-// byte a comparison jumps to the nearer end instead of walking the run.
+// Long periodic stretches, [debut, fin) with d[j] == d[j - p] inside, for the periods p from 1
+// to kPeriodeMax. Two such stretches of one period that begin with the same p bytes match up to
+// the nearer end: a comparison jumps there instead of walking it (runs of one byte, UTF-16
+// padding, filler patterns).
 class Plages
 {
 public:
     static constexpr int64_t kLongueurMin = 256;
+    static constexpr int kPeriodeMax = 8;
 
     Plages(const unsigned char* d, int64_t n)
     {
-        for (int64_t i = 0; i < n;)
+        for (int p = 1; p <= kPeriodeMax; ++p)
         {
-            int64_t j = i + 1;
-            while (j < n && d[j] == d[i])
-                ++j;
-            if (j - i >= kLongueurMin)
-                plages.push_back({i, j});
-            i = j;
+            for (int64_t i = 0; i + p < n;)
+            {
+                if (d[i] != d[i + p])
+                {
+                    ++i;
+                    continue;
+                }
+                int64_t j = i + 1;
+                while (j + p < n && d[j] == d[j + p])
+                    ++j;
+                if (j + p - i >= kLongueurMin)
+                    plages[p - 1].push_back({i, j + p});
+                i = j + 1;
+            }
         }
     }
 
-    // End of the long run that holds position p, or -1.
-    int64_t FinDe(int64_t p) const
+    // End of the stretch of period p that holds position x, or -1. Stretches of one period
+    // overlap by less than p bytes, so the last one that begins at or before x ends last.
+    int64_t FinDe(int p, int64_t x) const
     {
+        const auto& liste = plages[p - 1];
         auto it =
-            std::upper_bound(plages.begin(), plages.end(), p,
-                             [](int64_t x, const std::pair<int64_t, int64_t>& r) { return x < r.first; });
-        if (it == plages.begin())
+            std::upper_bound(liste.begin(), liste.end(), x,
+                             [](int64_t v, const std::pair<int64_t, int64_t>& r) { return v < r.first; });
+        if (it == liste.begin())
             return -1;
         --it;
-        return p < it->second ? it->second : -1;
+        return x < it->second ? it->second : -1;
     }
 
 private:
-    std::vector<std::pair<int64_t, int64_t>> plages;
+    std::vector<std::pair<int64_t, int64_t>> plages[kPeriodeMax];
 };
 
 struct Donnees
@@ -430,6 +443,19 @@ struct Donnees
     Plages plages;
 };
 
+// How far a[oa + i...] and b[ob + i...] are known to match by their periodic stretches of
+// period p (0 when they are not both in one, or do not begin alike).
+inline int64_t Saut(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int64_t i, int p)
+{
+    const int64_t finA = a.plages.FinDe(p, oa + i);
+    if (finA - (oa + i) < p)
+        return 0;
+    const int64_t finB = b.plages.FinDe(p, ob + i);
+    if (finB - (ob + i) < p || std::memcmp(a.octets + oa + i, b.octets + ob + i, static_cast<size_t>(p)) != 0)
+        return 0;
+    return std::min(finA - oa, finB - ob) - i;
+}
+
 // Length of the common prefix of a[oa...] and b[ob...] up to `limite`, known equal up to `deja`.
 int64_t Prefixe(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int64_t deja, int64_t limite)
 {
@@ -438,16 +464,12 @@ int64_t Prefixe(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int6
     int64_t i = deja;
     for (;;)
     {
+        // Runs of one byte are common and cheap to test: first.
         if (limite - i >= Plages::kLongueurMin && pa[i] == pb[i])
         {
-            const int64_t finA = a.plages.FinDe(oa + i);
-            const int64_t finB = finA < 0 ? -1 : b.plages.FinDe(ob + i);
-            if (finB >= 0)
-            {
-                i += std::min(finA - oa - i, finB - ob - i);
-                if (i >= limite)
-                    return limite;
-            }
+            i += Saut(a, oa, b, ob, i, 1);
+            if (i >= limite)
+                return limite;
         }
         const int64_t borne = std::min(limite, i + Plages::kLongueurMin);
         while (i + 8 <= borne)
@@ -465,6 +487,13 @@ int64_t Prefixe(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int6
                 ++i;
             return i;
         }
+        // A long match so far: perhaps two periodic stretches.
+        int64_t saut = 0;
+        for (int p = 2; p <= Plages::kPeriodeMax; ++p)
+            saut = std::max(saut, Saut(a, oa, b, ob, i, p));
+        i += saut;
+        if (i >= limite)
+            return limite;
     }
 }
 

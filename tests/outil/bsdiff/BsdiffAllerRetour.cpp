@@ -129,6 +129,19 @@ Paire Periodique()
     return {a, n};
 }
 
+// Text in UTF-16 with long stretches of spaces: period 2.
+Paire Utf16()
+{
+    QByteArray a;
+    for (int i = 0; i < 30000; ++i)
+        a.append(i % 997 < 900 ? QByteArray(" \0", 2) : QByteArray("a\0", 2));
+    QByteArray n = a;
+    n[20001] = 'x';
+    n.insert(40000, QByteArray("m\0o\0t\0", 6));
+    n.remove(100, 2);
+    return {a, n};
+}
+
 Paire DansLuiMeme()
 {
     std::mt19937_64 alea(15);
@@ -152,6 +165,7 @@ const Cas kCas[] = {
     {"UnMegaOctetEditionsEparses", UnMegaOctet},
     {"Zeros", Zeros},
     {"Periodique", Periodique},
+    {"Utf16", Utf16},
     {"DansLuiMeme", DansLuiMeme},
 };
 
@@ -188,18 +202,35 @@ TEST_P(BsdiffAllerRetour, LePatchRedonneLeNouveauFichier)
 INSTANTIATE_TEST_SUITE_P(Bsdiff, BsdiffAllerRetour, testing::ValuesIn(kCas),
                          [](const testing::TestParamInfo<Cas>& info) { return std::string(info.param.nom); });
 
-// A modest edit makes a patch much smaller than the new file: the scan finds the matches.
+// One changed byte makes a patch much smaller than the new file, and its diff block holds that
+// one byte: the scan finds the matches, across long runs and periodic stretches too.
 TEST(BsdiffAllerRetourTaille, UneEditionDonneUnPetitPatch)
 {
-    QTemporaryDir dossier;
     std::mt19937_64 alea(16);
-    const QByteArray a = DonneesExecutable(alea, 200000);
-    QByteArray n = a;
-    n[100000] = static_cast<char>(n[100000] + 1);
-    Ecris(dossier.filePath("a"), a);
-    Ecris(dossier.filePath("n"), n);
-    Differe(dossier.filePath("a"), dossier.filePath("n"), dossier.filePath("p"));
-    EXPECT_LT(Lis(dossier.filePath("p")).size(), 2000);
+    const std::pair<const char*, QByteArray> donnees[] = {
+        {"executable", DonneesExecutable(alea, 200000)},
+        {"zeros", QByteArray(200000, '\0')},
+        {"periode 2", QByteArray(" \0").repeated(100000)},
+        {"periode 7", QByteArray("Scriban").repeated(30000)},
+        {"periode 8 et bruit",
+         QByteArray("\xcc\x90\xcc\x90\0\0\0\1").repeated(20000) + DonneesExecutable(alea, 5000)},
+    };
+    for (const auto& [nom, a] : donnees)
+    {
+        SCOPED_TRACE(nom);
+        QTemporaryDir dossier;
+        QByteArray n = a;
+        n[a.size() / 2] = static_cast<char>(n[a.size() / 2] + 1);
+        Ecris(dossier.filePath("a"), a);
+        Ecris(dossier.filePath("n"), n);
+        Differe(dossier.filePath("a"), dossier.filePath("n"), dossier.filePath("p"));
+        const QByteArray patch = Lis(dossier.filePath("p"));
+        EXPECT_LT(patch.size(), 1000);
+        const Decoupage d = Decoupe(patch);
+        ASSERT_TRUE(d.valide);
+        EXPECT_EQ(d.diff.size() - d.diff.count('\0'), 1) << "one changed byte";
+        EXPECT_EQ(d.diff.size(), n.size()) << "everything else is matched";
+    }
 }
 
 } // namespace
