@@ -6,7 +6,8 @@
 
 bool DAlerteInfo::avecDecoration = false;
 
-namespace {
+namespace
+{
 
 UniChaine Normalise(UniChaine const& texte)
 {
@@ -21,7 +22,8 @@ UniChaine Normalise(UniChaine const& texte)
 
 UniChaine TitreParDefaut()
 {
-    if (DAlerteInfo::avecDecoration) {
+    if (DAlerteInfo::avecDecoration)
+    {
         // The decoration text is created once and never changed.
         static const UniChaine decoration;
         return RoutinesGeneralesQt::DonneNomApplicationDecoray(decoration);
@@ -31,12 +33,9 @@ UniChaine TitreParDefaut()
 
 } // namespace
 
-DAlerteInfo::DAlerteInfo() : typeDialogue(kDialogueInconnu), titreParDefaut(true)
-{
-}
+DAlerteInfo::DAlerteInfo() : typeDialogue(kDialogueInconnu), titreParDefaut(true) {}
 
-DAlerteInfo::DAlerteInfo(eTypeDialogue type, UniChaine const& m, UniChaine const& e,
-                         UniChaine const& t)
+DAlerteInfo::DAlerteInfo(eTypeDialogue type, UniChaine const& m, UniChaine const& e, UniChaine const& t)
     : typeDialogue(type), message(m), explication(e), titre(t), titreParDefaut(true)
 {
     if (!titre.EstVide())
@@ -49,10 +48,8 @@ DAlerteInfo::DAlerteInfo(eTypeDialogue type, UniChaine const& m, UniChaine const
 }
 
 DAlerteInfo::DAlerteInfo(DAlerteInfo const& autre)
-    : typeDialogue(autre.DonneTypeDialogue()),
-      message(autre.DonneMessage()),
-      explication(autre.DonneExplication()),
-      titre(autre.DonneTitreFenetre()),
+    : typeDialogue(autre.DonneTypeDialogue()), message(autre.DonneMessage()),
+      explication(autre.DonneExplication()), titre(autre.DonneTitreFenetre()),
       titreParDefaut(autre.titreParDefaut && !avecDecoration)
 {
 }
@@ -66,13 +63,13 @@ UniChaine DAlerteInfo::DonneExplication() const
 
 bool DAlerteInfo::EstNULL() const
 {
-    return typeDialogue == kDialogueInconnu && message.EstVide() && explication.EstVide()
-           && titre.EstVide();
+    return typeDialogue == kDialogueInconnu && message.EstVide() && explication.EstVide() && titre.EstVide();
 }
 
 UniChaine DAlerteInfo::DonneEtiquetteJournal(eTypeDialogue type)
 {
-    switch (type) {
+    switch (type)
+    {
     case kDialogueInconnu:
         return UniChaine("(Inconnu)");
     case kDialogueQuestion:
@@ -94,8 +91,8 @@ UniChaine DAlerteInfo::DonneEtiquetteJournal(eTypeDialogue type)
 UniChaine DAlerteInfo::DonneMessagePourJournalisation() const
 {
     const QString tab(QLatin1Char('\t'));
-    return UniChaine(QString(DonneEtiquetteJournal(typeDialogue)) + tab + QString(message) + tab
-                     + QString(explication) + tab);
+    return UniChaine(QString(DonneEtiquetteJournal(typeDialogue)) + tab + QString(message) + tab +
+                     QString(explication) + tab);
 }
 
 UniChaine DAlerteInfo::DonneChainePourStdException() const

@@ -11,7 +11,8 @@
 #include <list>
 #include <memory>
 
-namespace {
+namespace
+{
 
 using typListeFonctions = std::list<std::unique_ptr<std::function<void()>>>;
 
@@ -45,7 +46,8 @@ void InitialisationGenerale::InitApresQApp()
         InitialiseQCoreApp();
     QCoreApplication* application = QCoreApplication::instance();
 
-    if (QString(DonneLangueEnFormatISO(kLangueFrancais)) == QString(DonneLangueEnFormatISO(kLangueInvalide))) {
+    if (QString(DonneLangueEnFormatISO(kLangueFrancais)) == QString(DonneLangueEnFormatISO(kLangueInvalide)))
+    {
         InitRessourcesLibOutilsNoyau();
         QStringList chemins;
         QDirIterator it(QStringLiteral(":/traductionQt/"), QDirIterator::Subdirectories);
@@ -53,7 +55,8 @@ void InitialisationGenerale::InitApresQApp()
             chemins << it.next();
         // The digit in front of each name gives the loading order.
         chemins.sort(Qt::CaseSensitive);
-        for (QString const& chemin : chemins) {
+        for (QString const& chemin : chemins)
+        {
             auto* traducteur = new QTranslator(application);
             if (traducteur->load(chemin, QString(), QString(), QString()))
                 QCoreApplication::installTranslator(traducteur);
@@ -61,7 +64,8 @@ void InitialisationGenerale::InitApresQApp()
     }
 
     typListeFonctions& appels = Prive_DonneListeFonctions();
-    for (std::size_t n = appels.size(); n > 0 && !appels.empty(); --n) {
+    for (std::size_t n = appels.size(); n > 0 && !appels.empty(); --n)
+    {
         std::unique_ptr<std::function<void()>> appel = std::move(appels.front());
         appels.pop_front();
         (*appel)();

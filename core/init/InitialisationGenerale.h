@@ -8,7 +8,8 @@
 // The core library's two set-up calls, in this order:
 // InitLePlusTotPossible before any text is translated, InitApresQApp once the application
 // object exists (or to have one created).
-namespace InitialisationGenerale {
+namespace InitialisationGenerale
+{
 
 // Fixes the interface language and runs every queued catalog loader.
 void InitLePlusTotPossible(eLangue langue);

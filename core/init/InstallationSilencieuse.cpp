@@ -34,6 +34,4 @@ bool InstallationSilencieuse::EstSilencieux() const
     return false;
 }
 
-void InstallationSilencieuse::JournaliseDialogueSilencieux(UniChaine const&)
-{
-}
+void InstallationSilencieuse::JournaliseDialogueSilencieux(UniChaine const&) {}

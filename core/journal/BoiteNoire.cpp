@@ -19,18 +19,19 @@ bool InitBoiteNoireViaRegistres(UniChemin const& cheminJournal, UniChaine const&
                                 UniChaine const& cle, bool const& indicateur)
 {
     DetruitBoiteNoire();
-    try {
-        gJournal = JournalAbs::CreeJournalAvecPreference(cheminJournal, fichierPreferences, cle,
-                                                         indicateur);
-    } catch (...) {
+    try
+    {
+        gJournal = JournalAbs::CreeJournalAvecPreference(cheminJournal, fichierPreferences, cle, indicateur);
+    }
+    catch (...)
+    {
         gJournal = nullptr;
         return false;
     }
     return true;
 }
 
-bool InitBoiteNoireViaRegistresSurBureau(UniChaine const&, UniChaine const&, UniChaine const&,
-                                         bool const&)
+bool InitBoiteNoireViaRegistresSurBureau(UniChaine const&, UniChaine const&, UniChaine const&, bool const&)
 {
     return true;
 }

@@ -13,9 +13,8 @@ void DetruitBoiteNoire();
 // true; false (and no black box until the next PreteBoiteNoire) when it could not be created.
 bool InitBoiteNoireViaRegistres(UniChemin const& cheminJournal, UniChaine const& fichierPreferences,
                                 UniChaine const& cle, bool const& indicateur);
-bool InitBoiteNoireViaRegistresSurBureau(UniChaine const& cheminJournal,
-                                         UniChaine const& fichierPreferences, UniChaine const& cle,
-                                         bool const& indicateur);
+bool InitBoiteNoireViaRegistresSurBureau(UniChaine const& cheminJournal, UniChaine const& fichierPreferences,
+                                         UniChaine const& cle, bool const& indicateur);
 bool InitBoiteNoireAvecContournement(UniChemin const& cheminJournal, UniChaine const& cle);
 bool InitBoiteNoireAvecContournementSurBureau(UniChaine const& cheminJournal, UniChaine const& cle);
 bool InitBoiteNoireEnForcant(UniChemin const& cheminJournal, bool forcer);

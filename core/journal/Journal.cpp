@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
+namespace
+{
 
 // The UTF-8 form of a text up to its first NUL.
 QByteArray EnUtf8(UniChaine const& texte)
@@ -32,7 +33,8 @@ Journal::~Journal()
 {
     fichier->close();
     // An empty log leaves no file behind; only a regular file is ever removed.
-    if (!chemin.isEmpty()) {
+    if (!chemin.isEmpty())
+    {
         const QFileInfo info(chemin);
         if (info.isFile() && !info.isSymLink() && info.size() == 0)
             QFile::remove(chemin);
@@ -61,7 +63,8 @@ bool Journal::AjouteEntree(UniChaine const& texte, bool avecDate, bool finDeLign
         fichier->unsetError();
     ++profondeur;
     bool ok = true;
-    if (avecDate) {
+    if (avecDate)
+    {
         EcrisDateEtHeure();
         ok = Ecris(QByteArrayLiteral("\t"));
     }
@@ -81,12 +84,12 @@ void Journal::EcrisDateEtHeure()
     AjouteEntree(UniChaine(maintenant.toString(QStringLiteral("hh:mm:ss:zzz"))), false, false);
 }
 
-bool Journal::AjouteEntreeEtFiltre(bool filtrer, UniChaine const& texte, bool avecDate,
-                                   bool finDeLigne)
+bool Journal::AjouteEntreeEtFiltre(bool filtrer, UniChaine const& texte, bool avecDate, bool finDeLigne)
 {
     if (!DonneEstActif())
         return false;
-    if (filtrer && TexteEstAFiltrer(texte)) {
+    if (filtrer && TexteEstAFiltrer(texte))
+    {
         if (journalFiltre)
             journalFiltre->AjouteEntreeEtFiltre(true, texte, avecDate, finDeLigne);
         return false;
@@ -97,7 +100,8 @@ bool Journal::AjouteEntreeEtFiltre(bool filtrer, UniChaine const& texte, bool av
 bool Journal::TexteEstAFiltrer(UniChaine const& texte)
 {
     const QString t = texte;
-    for (QRegularExpression const& filtre : filtres) {
+    for (QRegularExpression const& filtre : filtres)
+    {
         // An invalid pattern never matches (and is not even tried, so Qt does not warn).
         if (filtre.isValid() && filtre.match(t).hasMatch())
             return true;
@@ -121,7 +125,8 @@ void Journal::LisFichierAjouteFiltre(UniChaine const& cheminFiltres)
     QFile source{QString(cheminFiltres)};
     if (!source.open(QIODevice::ReadOnly))
         return;
-    for (;;) {
+    for (;;)
+    {
         // Each line as read, its line feed included.
         const QByteArray ligne = source.readLine();
         if (ligne.isEmpty())
@@ -153,7 +158,8 @@ bool Journal::AjouteEntreeAuDebut(UniChaine const& texte)
     QSaveFile nouveau(chemin);
     if (!nouveau.open(QIODevice::WriteOnly))
         return false;
-    if (nouveau.write(contenu) != contenu.size()) {
+    if (nouveau.write(contenu) != contenu.size())
+    {
         nouveau.cancelWriting();
         return false;
     }
@@ -167,7 +173,8 @@ UniChaine Journal::AjouteBuffer(UniChaine const& texte, UniChaine const& separat
 {
     if (!DonneEstActif())
         return UniChaine();
-    if (separateur.EstVide()) {
+    if (separateur.EstVide())
+    {
         AjouteEntree(texte, true, true);
         return UniChaine();
     }

@@ -30,8 +30,8 @@ public:
     bool AjouteEntreeEtFiltre(bool filtrer, UniChaine const& texte, bool avecDate = true,
                               bool finDeLigne = true) override;
     bool AjouteEntreeAuDebut(UniChaine const& texte) override;
-    UniChaine AjouteBuffer(UniChaine const& texte, UniChaine const& separateur,
-                           bool avecDate = true, bool finDeLigne = true) override;
+    UniChaine AjouteBuffer(UniChaine const& texte, UniChaine const& separateur, bool avecDate = true,
+                           bool finDeLigne = true) override;
     void EcrisDateEtHeure() override;
     bool VideJournal() override;
 

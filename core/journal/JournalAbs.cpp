@@ -16,8 +16,8 @@ JournalAbs* JournalAbs::CreeJournal(UniChaine const& chemin, bool actif)
 }
 
 JournalAbs* JournalAbs::CreeJournalAvecPreference(UniChaine const& cheminJournal,
-                                                  UniChaine const& fichierPreferences,
-                                                  UniChaine const& cle, bool const& indicateur)
+                                                  UniChaine const& fichierPreferences, UniChaine const& cle,
+                                                  bool const& indicateur)
 {
     return new JournalActivationRegistres(cheminJournal, fichierPreferences, cle, indicateur);
 }

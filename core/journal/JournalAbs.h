@@ -22,16 +22,16 @@ public:
     virtual bool AjouteEntreeEtFiltre(bool filtrer, UniChaine const& texte, bool avecDate = true,
                                       bool finDeLigne = true) = 0;
     virtual bool AjouteEntreeAuDebut(UniChaine const& texte) = 0;
-    virtual UniChaine AjouteBuffer(UniChaine const& texte, UniChaine const& separateur,
-                                   bool avecDate = true, bool finDeLigne = true) = 0;
+    virtual UniChaine AjouteBuffer(UniChaine const& texte, UniChaine const& separateur, bool avecDate = true,
+                                   bool finDeLigne = true) = 0;
     virtual void EcrisDateEtHeure() = 0;
     virtual bool VideJournal() = 0;
 
     // The caller owns the new log.
     static JournalAbs* CreeJournal(UniChaine const& chemin, bool actif);
     static JournalAbs* CreeJournalAvecPreference(UniChaine const& cheminJournal,
-                                                 UniChaine const& fichierPreferences,
-                                                 UniChaine const& cle, bool const& indicateur);
+                                                 UniChaine const& fichierPreferences, UniChaine const& cle,
+                                                 bool const& indicateur);
 };
 
 #endif

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace {
+namespace
+{
 
 UniChaine AvecBarresInverses(UniChaine const& chemin)
 {
@@ -14,15 +15,11 @@ UniChaine AvecBarresInverses(UniChaine const& chemin)
 } // namespace
 
 JournalActivationRegistres::JournalActivationRegistres(UniChaine const& cheminJournal,
-                                                       UniChaine const& fichier,
-                                                       UniChaine const& c, bool const& i)
-    : Journal(cheminJournal, true),
-      fichierPreferences(AvecBarresInverses(fichier)),
-      cle(c),
-      indicateur(i),
+                                                       UniChaine const& fichier, UniChaine const& c,
+                                                       bool const& i)
+    : Journal(cheminJournal, true), fichierPreferences(AvecBarresInverses(fichier)), cle(c), indicateur(i),
       preferences(new PrefsGeneralesQt(fichierPreferences, PrefsGeneralesQt::kPrefsGenModeDirect,
-                                       PrefsGeneralesQt::kPrefsGenAccesLecture,
-                                       QSettings::NativeFormat))
+                                       PrefsGeneralesQt::kPrefsGenAccesLecture, QSettings::NativeFormat))
 {
 }
 

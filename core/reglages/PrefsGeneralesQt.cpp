@@ -4,7 +4,8 @@
 
 const char* const PrefsGeneralesQt::kSentinelleChaineVide = "ZZZVelborChaineVideZZZ";
 
-namespace {
+namespace
+{
 
 QString AvecBarresObliques(QString texte)
 {
@@ -54,7 +55,8 @@ PrefsGeneralesQt::PrefsGeneralesQt(UniChaine const& chemin, ePrefsGenMode m, ePr
 PrefsGeneralesQt::PrefsGeneralesQt(PrefsGeneralesQt const& autre)
     : cache(autre.cache), reglages(nullptr), mode(autre.mode), acces(autre.acces)
 {
-    if (autre.reglages) {
+    if (autre.reglages)
+    {
         reglages = new QSettings(autre.reglages->fileName(), autre.reglages->format());
         reglages->setFallbacksEnabled(false);
     }
@@ -72,8 +74,7 @@ bool PrefsGeneralesQt::EstModeAdaptateur() const
 
 QString PrefsGeneralesQt::GroupeAdaptateur() const
 {
-    return mode == kPrefsGenModeAdaptateur2 ? QStringLiteral("Adaptateurs2")
-                                            : QStringLiteral("Adaptateurs");
+    return mode == kPrefsGenModeAdaptateur2 ? QStringLiteral("Adaptateurs2") : QStringLiteral("Adaptateurs");
 }
 
 QSettings* PrefsGeneralesQt::CreeReglagesFrais() const
@@ -84,10 +85,10 @@ QSettings* PrefsGeneralesQt::CreeReglagesFrais() const
     return frais;
 }
 
-QVariant PrefsGeneralesQt::Donne(UniChaine const& cle, QVariant const& defaut,
-                                 bool seulementSiExiste)
+QVariant PrefsGeneralesQt::Donne(UniChaine const& cle, QVariant const& defaut, bool seulementSiExiste)
 {
-    if (EstModeAdaptateur()) {
+    if (EstModeAdaptateur())
+    {
         const QString k = AvecBarresObliques(cle);
         auto trouve = cache.constFind(k);
         const QVariant valeur = trouve != cache.constEnd() ? trouve.value() : defaut;
@@ -111,7 +112,8 @@ QVariant PrefsGeneralesQt::Donne(UniChaine const& cle, QVariant const& defaut,
 
 bool PrefsGeneralesQt::Mets(UniChaine const& cle, QVariant const& valeur)
 {
-    if (EstModeAdaptateur()) {
+    if (EstModeAdaptateur())
+    {
         cache.insert(AvecBarresObliques(cle), valeur);
         return true;
     }
@@ -188,7 +190,8 @@ bool PrefsGeneralesQt::DetruitEtElimineCleVides(UniChaine const& cle)
     QString groupe = AvecBarresObliques(cle);
     if (groupe.isEmpty())
         return false;
-    for (;;) {
+    for (;;)
+    {
         if (!DonneSousCles(groupe).isEmpty() || !DonneSousValeurs(groupe).isEmpty())
             return false;
         const bool detruit = Detruit(groupe);
@@ -230,24 +233,31 @@ void PrefsGeneralesQt::Aide_Lis(QSettings& r, QString const& prefixe)
 {
     const QString debut = prefixe.isEmpty() ? QString() : prefixe + QLatin1Char('/');
     const QStringList sousGroupes = r.childGroups();
-    for (QString const& g : sousGroupes) {
+    for (QString const& g : sousGroupes)
+    {
         StGroupes groupe(r, QStringList{g});
         Aide_Lis(r, debut + g);
     }
     const QStringList cles = r.childKeys();
-    for (QString const& k : cles) {
+    for (QString const& k : cles)
+    {
         QVariant valeur = r.value(k);
-        if (EstUneListe(valeur)) {
+        if (EstUneListe(valeur))
+        {
             QStringList liste = valeur.toStringList();
-            if (!liste.isEmpty()) {
-                for (QString& element : liste) {
+            if (!liste.isEmpty())
+            {
+                for (QString& element : liste)
+                {
                     if (element == QLatin1String(kSentinelleChaineVide))
                         element.clear();
                 }
                 valeur = liste;
             }
-        } else if (valeur.userType() == QMetaType::QString
-                   && valeur.toString() == QLatin1String(kSentinelleChaineVide)) {
+        }
+        else if (valeur.userType() == QMetaType::QString &&
+                 valeur.toString() == QLatin1String(kSentinelleChaineVide))
+        {
             // A one-element list comes back from the file as a plain string.
             valeur = QString(QLatin1String(""));
         }
@@ -262,14 +272,18 @@ void PrefsGeneralesQt::Aide_Ecris(QSettings& r, QString const& cle, QVariant con
         return;
     const QString nom = pieces.takeLast();
     StGroupes groupes(r, pieces);
-    if (EstUneListe(valeur)) {
+    if (EstUneListe(valeur))
+    {
         QStringList liste = valeur.toStringList();
-        for (QString& element : liste) {
+        for (QString& element : liste)
+        {
             if (element.isEmpty())
                 element = QLatin1String(kSentinelleChaineVide);
         }
         r.setValue(nom, liste);
-    } else {
+    }
+    else
+    {
         r.setValue(nom, valeur);
     }
 }

@@ -40,8 +40,7 @@ public:
     PrefsGeneralesQt& operator=(PrefsGeneralesQt const&) = delete;
     virtual ~PrefsGeneralesQt();
 
-    QVariant Donne(UniChaine const& cle, QVariant const& defaut = QVariant(),
-                   bool seulementSiExiste = false);
+    QVariant Donne(UniChaine const& cle, QVariant const& defaut = QVariant(), bool seulementSiExiste = false);
     bool Mets(UniChaine const& cle, QVariant const& valeur);
     bool Existe(UniChaine const& cle) const;
     bool PeutEcrire() const;

@@ -7,7 +7,8 @@
 
 #include <utility>
 
-namespace {
+namespace
+{
 
 eLangue gLanguePourApplicationCourante = kLangueInvalide;
 bool gLanguePourApplicationCouranteInitialisay = false;
@@ -47,7 +48,8 @@ UniChaine const& kCodeISO_EN()
 
 eLangue eLangueSelonELangueAffichage(eLangueAffichage langue)
 {
-    switch (langue) {
+    switch (langue)
+    {
     case kLangueAffichageFrancais:
         return kLangueFrancais;
     case kLangueAffichageAnglais:
@@ -72,7 +74,8 @@ eLangue DonneELangueValide(eLangue demande)
     UniChaine const& systeme = LangueSysteme();
     eLangue retenue = kLangueInvalide;
     vqz::ListeT<std::pair<eLangue, UniChaine>>::IterateurConst it(langues);
-    while (it.Avance()) {
+    while (it.Avance())
+    {
         const std::pair<eLangue, UniChaine>& langue = it.Objet();
         if (voulue == langue.first)
             return langue.first;
@@ -89,8 +92,8 @@ UniChaine DonneLangueEnFormatISO(eLangue langue)
 
 UniChaine DonneLocaleEnFormatISO(eLangue langue)
 {
-    return UniChaine(QStringLiteral("%1_%2").arg(QString(DonneLangueEnFormatISO(langue)),
-                                                 QStringLiteral("CA")));
+    return UniChaine(
+        QStringLiteral("%1_%2").arg(QString(DonneLangueEnFormatISO(langue)), QStringLiteral("CA")));
 }
 
 void InitLangueLibNoyau(eLangue langue)

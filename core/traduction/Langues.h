@@ -31,7 +31,8 @@ UniChaine const& kCodeISO_en();
 UniChaine const& kCodeISO_FR();
 UniChaine const& kCodeISO_EN();
 
-namespace Traductions {
+namespace Traductions
+{
 // kLangueInvalide until InitLangueLibNoyau.
 eLangue DonneLanguePourApplicationCourante();
 } // namespace Traductions

@@ -4,7 +4,8 @@
 
 UniChaine NomLangue::NomEnum(eLangue langue)
 {
-    switch (langue) {
+    switch (langue)
+    {
     case kLangueInvalide:
         return UniChaine("kLangueInvalide");
     case kLangueFrancais:
@@ -19,7 +20,8 @@ UniChaine NomLangue::NomEnum(eLangue langue)
 
 UniChaine NomLangue::ChaineLongue(eLangue langue)
 {
-    switch (langue) {
+    switch (langue)
+    {
     case kLangueFrancais:
         return _Tr(gLocalePourNoyau, "français");
     case kLangueAnglais:
@@ -36,7 +38,8 @@ UniChaine NomLangue::ChaineLongueMaj(eLangue langue)
 
 UniChaine const& NomLangue::CodeISO(eLangue langue)
 {
-    switch (langue) {
+    switch (langue)
+    {
     case kLangueFrancais:
         return kCodeISO_fr();
     case kLangueAnglais:
@@ -48,7 +51,8 @@ UniChaine const& NomLangue::CodeISO(eLangue langue)
 
 UniChaine const& NomLangue::CodeISOMaj(eLangue langue)
 {
-    switch (langue) {
+    switch (langue)
+    {
     case kLangueFrancais:
         return kCodeISO_FR();
     case kLangueAnglais:

@@ -16,7 +16,8 @@
 typLocaleTraduction gLocalePourNoyau = nullptr;
 typLocaleTraduction gLocalePourScribane = nullptr;
 
-namespace {
+namespace
+{
 
 using typListeFonctions = std::list<std::unique_ptr<std::function<void()>>>;
 
@@ -28,7 +29,8 @@ bool initDomaine = false;
 // static initialiser of its own; it therefore always runs first.
 typListeFonctions& Prive_DonneListeFonctions()
 {
-    static typListeFonctions ListeFonctionDomainesDeTraduction = [] {
+    static typListeFonctions ListeFonctionDomainesDeTraduction = []
+    {
         typListeFonctions liste;
         liste.push_back(std::make_unique<std::function<void()>>(&Prive_InitLocalePourTraduction));
         initDomaine = true;
@@ -39,9 +41,7 @@ typListeFonctions& Prive_DonneListeFonctions()
 
 } // namespace
 
-CallbackPourChargerMo::CallbackPourChargerMo(QByteArray o) : octets(std::move(o))
-{
-}
+CallbackPourChargerMo::CallbackPourChargerMo(QByteArray o) : octets(std::move(o)) {}
 
 std::vector<char> CallbackPourChargerMo::operator()(std::string const&, std::string const&) const
 {
@@ -51,7 +51,8 @@ std::vector<char> CallbackPourChargerMo::operator()(std::string const&, std::str
 void AjouterAuxDomainesDeTraduction(std::function<void()> chargeur)
 {
     typListeFonctions& liste = Prive_DonneListeFonctions();
-    if (gLocalePourNoyau) {
+    if (gLocalePourNoyau)
+    {
         chargeur();
         return;
     }
@@ -63,7 +64,8 @@ void InitialiseLesDomainesDeTraduction()
     typListeFonctions& liste = Prive_DonneListeFonctions();
     // The loaders queued now, in order; each is released once it has run (also when it throws).
     // Loaders queued while these run are dropped with the queue.
-    for (std::size_t n = liste.size(); n > 0 && !liste.empty(); --n) {
+    for (std::size_t n = liste.size(); n > 0 && !liste.empty(); --n)
+    {
         std::unique_ptr<std::function<void()>> chargeur = std::move(liste.front());
         liste.pop_front();
         (*chargeur)();
@@ -71,14 +73,15 @@ void InitialiseLesDomainesDeTraduction()
     liste.clear();
 }
 
-void InitLocaleAvecQRC(typLocaleTraduction* cible, UniChaine const& chemin, eLangue langue,
-                       bool forcer)
+void InitLocaleAvecQRC(typLocaleTraduction* cible, UniChaine const& chemin, eLangue langue, bool forcer)
 {
-    if (!forcer && QString(DonneLangueEnFormatISO(langue)) != QString(DonneLangueEnFormatISO(kLangueInvalide)))
+    if (!forcer &&
+        QString(DonneLangueEnFormatISO(langue)) != QString(DonneLangueEnFormatISO(kLangueInvalide)))
         return;
     QFile fichier{QString(chemin)};
     QByteArray octets;
-    if (fichier.open(QIODevice::ReadOnly)) {
+    if (fichier.open(QIODevice::ReadOnly))
+    {
         octets = fichier.readAll();
         fichier.close();
     }
@@ -124,7 +127,8 @@ std::string __Tr(typLocaleTraduction locale, char const* id, char const* context
     std::string resultat;
     // Without a catalog the locale library would strip the id's non-ASCII characters: it is
     // never asked then.
-    if (locale && locale->first) {
+    if (locale && locale->first)
+    {
         const boost::locale::basic_message<char> message =
             contexte ? boost::locale::translate(contexte, id) : boost::locale::translate(id);
         resultat = message.str(*locale->first);
@@ -143,7 +147,8 @@ std::string __TrP(typLocaleTraduction locale, char const* singulier, char const*
                   char const* contexte)
 {
     std::string resultat;
-    if (locale && locale->first) {
+    if (locale && locale->first)
+    {
         const boost::locale::basic_message<char> message =
             contexte ? boost::locale::translate(contexte, singulier, pluriel, n)
                      : boost::locale::translate(singulier, pluriel, n);

@@ -46,8 +46,7 @@ void AjouterAuxDomainesDeTraduction(std::function<void()> chargeur);
 void InitialiseLesDomainesDeTraduction();
 // Loads the catalog at a resource path into *cible, only when 'langue' is the current
 // language (unless forced). A missing or empty catalog leaves *cible as it was.
-void InitLocaleAvecQRC(typLocaleTraduction* cible, UniChaine const& chemin, eLangue langue,
-                       bool forcer);
+void InitLocaleAvecQRC(typLocaleTraduction* cible, UniChaine const& chemin, eLangue langue, bool forcer);
 // Builds a locale over the catalog that 'chargeur' serves and stores a new handle in *cible.
 // A catalog that the locale library cannot parse throws its exception.
 void _InitLocale(typLocaleTraduction* cible, typChargeurCatalogue chargeur, UniChaine const& codeISO);

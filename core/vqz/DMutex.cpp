@@ -2,7 +2,8 @@
 
 #include <QMutex>
 
-namespace vqz {
+namespace vqz
+{
 
 DMutex::DMutex(eTypeMutex type)
     : mutex(new QMutex(type == kMutexRecursif ? QMutex::Recursive : QMutex::NonRecursive))

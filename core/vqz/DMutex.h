@@ -3,7 +3,8 @@
 
 class QMutex;
 
-namespace vqz {
+namespace vqz
+{
 
 // Mutex of the toolkit over a Qt mutex.
 class DMutex

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-namespace vqz {
+namespace vqz
+{
 
 // Singly linked list of the toolkit: appended at the tail, or used as a stack at the head.
-template <class T>
-class ListeC
+template <class T> class ListeC
 {
     struct Noeud
     {
@@ -27,10 +27,13 @@ public:
 
         bool Avance()
         {
-            if (debut) {
+            if (debut)
+            {
                 debut = false;
                 courant = liste->head;
-            } else if (courant) {
+            }
+            else if (courant)
+            {
                 courant = courant->suivant;
             }
             return courant != nullptr;
@@ -98,7 +101,8 @@ public:
 
     void Vide()
     {
-        while (head) {
+        while (head)
+        {
             Noeud* n = head;
             head = head->suivant;
             delete n;

@@ -11,7 +11,8 @@
 #include <type_traits>
 #include <utility>
 
-namespace vqz {
+namespace vqz
+{
 
 // Growable array of the toolkit.
 //
@@ -23,8 +24,7 @@ namespace vqz {
 //
 // Every slot of the array holds a value: default-constructed (value-initialised for plain types)
 // beyond `count`, so that an insertion past the end never exposes indeterminate bytes.
-template <class T, int kFacteurCroissance = 2, int kPasMinimal = 1, class Index = unsigned long>
-class ListeT
+template <class T, int kFacteurCroissance = 2, int kPasMinimal = 1, class Index = unsigned long> class ListeT
 {
     static_assert(kFacteurCroissance >= 2, "the array must grow");
     static_assert(kPasMinimal >= 1, "an empty capacity must grow");
@@ -87,9 +87,12 @@ public:
     ListeT(const ListeT& autre) : items(nullptr), count(autre.count), capacity(autre.capacity)
     {
         T* copie = Alloue(capacity);
-        try {
+        try
+        {
             CopieElements(copie, autre.items, count);
-        } catch (...) {
+        }
+        catch (...)
+        {
             delete[] copie;
             throw;
         }
@@ -104,11 +107,15 @@ public:
         if (this == &autre)
             return *this;
         T* copie = nullptr;
-        if (autre.items) {
+        if (autre.items)
+        {
             copie = Alloue(autre.capacity);
-            try {
+            try
+            {
                 CopieElements(copie, autre.items, autre.count);
-            } catch (...) {
+            }
+            catch (...)
+            {
                 delete[] copie;
                 throw;
             }
@@ -142,9 +149,12 @@ public:
                                            ? capacity + kPasMinimal
                                            : CapaciteMultipliee();
         T* neuf = Alloue(nouvelle);
-        try {
+        try
+        {
             CopieElements(neuf, items, count);
-        } catch (...) {
+        }
+        catch (...)
+        {
             delete[] neuf;
             throw;
         }
@@ -156,7 +166,8 @@ public:
     void Ajoute(const T& x)
     {
         // x may live in this very array, which growing would free: work on a copy then.
-        if (EstDansLeTableau(&x)) {
+        if (EstDansLeTableau(&x))
+        {
             const T copie(x);
             Ajoute(copie);
             return;
@@ -180,7 +191,8 @@ public:
 
     void Insere(std::uint64_t index, const T& x)
     {
-        if (EstDansLeTableau(&x)) {
+        if (EstDansLeTableau(&x))
+        {
             const T copie(x);
             Insere(index, copie);
             return;
@@ -256,10 +268,13 @@ private:
     {
         if (n == 0)
             return;
-        if constexpr (std::is_trivially_copyable<T>::value) {
+        if constexpr (std::is_trivially_copyable<T>::value)
+        {
             std::memcpy(static_cast<void*>(destination), static_cast<const void*>(source),
                         static_cast<std::size_t>(n) * sizeof(T));
-        } else {
+        }
+        else
+        {
             for (std::uint64_t i = 0; i < n; ++i)
                 destination[i] = source[i];
         }

@@ -6,7 +6,8 @@
 #include <atomic>
 #include <functional>
 
-namespace vqz {
+namespace vqz
+{
 
 // Runs a callable once per guard, the first time it completes without throwing.
 // Concurrent first callers wait on the mutex and only one of them runs the callable; a caller

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace vqz {
+namespace vqz
+{
 
 // A stretch of a text: where it starts and how many units it covers.
 struct Paire

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QString>
 
-namespace {
+namespace
+{
 
 using A = DAlerteInfo;
 
@@ -35,7 +36,8 @@ TEST(AlerteInfo, NormalisationDesTextes)
         {"tout ensemble", QStringLiteral("L'« essai »\r\nfini\r"),
          QStringLiteral("L\u2019«\u00A0essai\u00A0»\nfini\n")},
     };
-    for (Cas const& c : cas) {
+    for (Cas const& c : cas)
+    {
         SCOPED_TRACE(c.nom);
         const A a(A::kDialogueInformation, UniChaine(c.entree), UniChaine(c.entree), UniChaine(c.entree));
         EXPECT_EQ(Q(a.DonneMessage()), c.attendu);
@@ -83,11 +85,11 @@ TEST(AlerteInfo, FormeJournalDeChaqueType)
     {
         int type;
         const char* etiquette;
-    } types[] = {{0, "(Inconnu)"},    {1, "(Question)"},  {2, "(Information)"},
-                 {3, "(Attention)"},  {4, "(ALERTE)"},    {5, "(Autre)"},
-                 {6, "(Attention)"},  {7, "(Autre)"},     {8, "(IconeMaison)"},
-                 {9, "(Autre)"},      {-1, "(Autre)"}};
-    for (auto const& t : types) {
+    } types[] = {{0, "(Inconnu)"},     {1, "(Question)"}, {2, "(Information)"}, {3, "(Attention)"},
+                 {4, "(ALERTE)"},      {5, "(Autre)"},    {6, "(Attention)"},   {7, "(Autre)"},
+                 {8, "(IconeMaison)"}, {9, "(Autre)"},    {-1, "(Autre)"}};
+    for (auto const& t : types)
+    {
         SCOPED_TRACE(t.type);
         const auto type = static_cast<A::eTypeDialogue>(t.type);
         const A a(type, UniChaine(QStringLiteral("Le\tmessage\n")), UniChaine("expl"), UniChaine("Titre"));
@@ -101,24 +103,24 @@ TEST(AlerteInfo, FormeJournalDeChaqueType)
 
 TEST(AlerteInfo, ErreurNumeroteeEtSesCopies)
 {
-    const DAlerteInfoErreur sansCode(A::kDialogueAlerte, UniChaine("m"), UniChaine("l'explication"),
-                                     -1, UniChaine(), -1, -1);
+    const DAlerteInfoErreur sansCode(A::kDialogueAlerte, UniChaine("m"), UniChaine("l'explication"), -1,
+                                     UniChaine(), -1, -1);
     EXPECT_EQ(Q(sansCode.DonneExplication()), QStringLiteral("l\u2019explication"));
 
     // The core catalog may or may not be loaded in this process: the code's text is either form.
-    const DAlerteInfoErreur erreur(A::kDialogueAlerte, UniChaine("m"), UniChaine("expl"), 12,
-                                   UniChaine("T"), 3, -1);
+    const DAlerteInfoErreur erreur(A::kDialogueAlerte, UniChaine("m"), UniChaine("expl"), 12, UniChaine("T"),
+                                   3, -1);
     const QString e = Q(erreur.DonneExplication());
-    EXPECT_TRUE(e == QStringLiteral("expl\n\n Code Erreur: 12; 3;")
-                || e == QStringLiteral("expl\n\n Error Code: 12; 3;"))
+    EXPECT_TRUE(e == QStringLiteral("expl\n\n Code Erreur: 12; 3;") ||
+                e == QStringLiteral("expl\n\n Error Code: 12; 3;"))
         << e.toStdString();
     // The log form holds the stored explanation only.
     EXPECT_EQ(Q(erreur.DonneMessagePourJournalisation()), QStringLiteral("(ALERTE)\tm\texpl\t"));
     EXPECT_EQ(Q(erreur.DonneTitreFenetre()), QStringLiteral("T"));
 
     // Complementary codes are appended on their own, also without an error code.
-    const DAlerteInfoErreur complements(A::kDialogueAlerte, UniChaine("m"), UniChaine("x"), -1,
-                                        UniChaine(), -5, 7);
+    const DAlerteInfoErreur complements(A::kDialogueAlerte, UniChaine("m"), UniChaine("x"), -1, UniChaine(),
+                                        -5, 7);
     EXPECT_EQ(Q(complements.DonneExplication()), QStringLiteral("x -5; 7;"));
 
     // A copy is a plain record holding the composed explanation, which its log form shows.

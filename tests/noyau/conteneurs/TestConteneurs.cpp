@@ -12,15 +12,19 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using ListeEntiers = vqz::ListeT<std::uint32_t>;
 
 QString ExplicationDe(const std::function<void()>& f)
 {
-    try {
+    try
+    {
         f();
-    } catch (const vqz::exceptions::IndexHorsBorne& e) {
+    }
+    catch (const vqz::exceptions::IndexHorsBorne& e)
+    {
         return QString(e.Explication());
     }
     return QStringLiteral("(rien)");
@@ -48,7 +52,8 @@ TEST(ConteneursListeT, CroissanceDepuisSeizeEtDepuisZero)
     ListeEntiers z;
     z.Init(0);
     std::vector<std::uint64_t> capacites;
-    for (std::uint32_t i = 0; i < 4; ++i) {
+    for (std::uint32_t i = 0; i < 4; ++i)
+    {
         z.Ajoute(i);
         capacites.push_back(z.DonneCapacite());
     }
@@ -101,7 +106,8 @@ TEST(ConteneursListeT, ErreursDIndex)
         {"Enleve apres la fin", [&] { trois.Enleve(3); }, "index=3 min=0 max=2"},
         {"Enleve sur vide", [&] { vide.Enleve(0); }, "index=0 min=0 max=-1"},
     };
-    for (const Cas& c : cas) {
+    for (const Cas& c : cas)
+    {
         SCOPED_TRACE(c.nom);
         EXPECT_EQ(ExplicationDe(c.appel), QString::fromLatin1(c.explication));
     }
@@ -288,15 +294,20 @@ TEST(ConteneursOperationUnique, UneSeuleFoisSousPlusieursThreads)
     int valeur = 0;
     std::vector<std::thread> threads;
     std::vector<int> vues(16, -1);
-    for (int t = 0; t < 16; ++t) {
-        threads.emplace_back([&, t] {
-            une([&] {
-                ++appels;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                valeur = 42;
+    for (int t = 0; t < 16; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                une(
+                    [&]
+                    {
+                        ++appels;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        valeur = 42;
+                    });
+                vues[t] = valeur;
             });
-            vues[t] = valeur;
-        });
     }
     for (std::thread& t : threads)
         t.join();
@@ -309,10 +320,12 @@ TEST(ConteneursOperationUnique, RecommenceApresUneException)
 {
     vqz::OperationUnique une;
     int essais = 0;
-    EXPECT_THROW(une([&] {
-        ++essais;
-        throw std::runtime_error("echec");
-    }),
+    EXPECT_THROW(une(
+                     [&]
+                     {
+                         ++essais;
+                         throw std::runtime_error("echec");
+                     }),
                  std::runtime_error);
     EXPECT_THROW(une(std::function<void()>()), std::bad_function_call);
     une([&] { ++essais; });

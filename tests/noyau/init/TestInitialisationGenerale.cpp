@@ -11,7 +11,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 TEST(InitialisationApresQApp, TraductionsDeQtEnFrancais)
 {
@@ -31,7 +32,8 @@ TEST(InitialisationApresQApp, TraductionsDeQtEnFrancais)
 
 TEST(InitialisationApresQApp, AucuneTraductionDeQtEnAnglais)
 {
-    const auto sortie = LancePilote({QStringLiteral("qt"), QStringLiteral("2"), QStringLiteral("avecApp")}, "C");
+    const auto sortie =
+        LancePilote({QStringLiteral("qt"), QStringLiteral("2"), QStringLiteral("avecApp")}, "C");
     EXPECT_EQ(sortie.value(QStringLiteral("applicationPropre")), QStringLiteral("1"));
     EXPECT_EQ(sortie.value(QStringLiteral("traducteurs")), QString());
     EXPECT_EQ(sortie.value(QStringLiteral("annulerTraduit")), QStringLiteral("0"));

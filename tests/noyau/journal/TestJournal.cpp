@@ -12,7 +12,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 QByteArray Contenu(QString const& chemin)
 {
@@ -23,10 +24,7 @@ QByteArray Contenu(QString const& chemin)
 class JournalFichier : public ::testing::Test
 {
 protected:
-    QString Chemin(QString const& nom = QStringLiteral("journal.txt")) const
-    {
-        return dossier.filePath(nom);
-    }
+    QString Chemin(QString const& nom = QStringLiteral("journal.txt")) const { return dossier.filePath(nom); }
     QTemporaryDir dossier;
 };
 
@@ -120,7 +118,8 @@ TEST_F(JournalFichier, AjouteBufferDecoupeSurLePremierCaractere)
     const QList<QByteArray> lignes = Contenu(Chemin()).split('\n');
     ASSERT_EQ(lignes.size(), 4);
     EXPECT_TRUE(lignes[0].endsWith("\ta\r"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\d\t\r$")).match(QString::fromLatin1(lignes[1])).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("\\d\t\r$")).match(QString::fromLatin1(lignes[1])).hasMatch())
         << lignes[1].constData();
     EXPECT_TRUE(lignes[2].endsWith("\tb\r"));
     EXPECT_TRUE(lignes[3].isEmpty());
@@ -168,7 +167,8 @@ TEST_F(JournalFichier, ActivationParUnReglage)
     EXPECT_FALSE(j->AjouteEntree(UniChaine("absent"), false, true));
 
     // The file changed behind the settings objects' back, as another process would change it.
-    const auto ecrisBrut = [&](QByteArray const& octets) {
+    const auto ecrisBrut = [&](QByteArray const& octets)
+    {
         QFile f(reglages);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(octets);
@@ -190,16 +190,15 @@ TEST_P(JournalProcessus, Scenario)
 {
     QTemporaryDir dossier;
     QProcess pilote;
-    pilote.start(QStringLiteral(PILOTE_SERVICES_JOURNAL),
-                 {QString::fromLatin1(GetParam()), dossier.path()});
+    pilote.start(QStringLiteral(PILOTE_SERVICES_JOURNAL), {QString::fromLatin1(GetParam()), dossier.path()});
     ASSERT_TRUE(pilote.waitForFinished(20000));
     EXPECT_EQ(pilote.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(pilote.exitCode(), 0) << pilote.readAllStandardError().constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pilote, JournalProcessus,
-                         ::testing::Values("boite", "boite-echec", "plein"),
-                         [](const ::testing::TestParamInfo<const char*>& i) {
+INSTANTIATE_TEST_SUITE_P(Pilote, JournalProcessus, ::testing::Values("boite", "boite-echec", "plein"),
+                         [](const ::testing::TestParamInfo<const char*>& i)
+                         {
                              std::string n(i.param);
                              for (char& c : n)
                                  if (c == '-')

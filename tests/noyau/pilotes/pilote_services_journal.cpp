@@ -20,7 +20,8 @@
 #include <cstring>
 #include <new>
 
-namespace {
+namespace
+{
 
 // When set, the next allocation of the program fails.
 std::atomic<bool> gProchaineAllocationEchoue{false};
@@ -29,7 +30,8 @@ int gEchecs = 0;
 
 void Verifie(bool condition, const char* quoi)
 {
-    if (!condition) {
+    if (!condition)
+    {
         std::fprintf(stderr, "echec: %s\n", quoi);
         ++gEchecs;
     }
@@ -52,8 +54,8 @@ void Boite(QDir const& dossier)
     DetruitBoiteNoire();
     Verifie(gJournal == nullptr, "boite detruite");
     JournalAbs* second = PreteBoiteNoire();
-    Verifie(second != nullptr && dynamic_cast<Journal*>(second)
-                && !dynamic_cast<Journal*>(second)->DonneEstActif(),
+    Verifie(second != nullptr && dynamic_cast<Journal*>(second) &&
+                !dynamic_cast<Journal*>(second)->DonneEstActif(),
             "nouvelle boite inactive");
 
     const QString reglages = dossier.filePath(QStringLiteral("reglages.conf"));
@@ -61,9 +63,9 @@ void Boite(QDir const& dossier)
     PrefsGeneralesQt prefs(UniChaine(reglages), PrefsGeneralesQt::kPrefsGenModeDirect,
                            PrefsGeneralesQt::kPrefsGenAccesLectureEcriture);
     Verifie(prefs.Mets(UniChaine("Journal/actif"), true), "reglage ecrit");
-    Verifie(InitBoiteNoireViaRegistres(UniChemin(fichier), UniChaine(reglages),
-                                       UniChaine("Journal/actif"), true),
-            "boite par reglage creee");
+    Verifie(
+        InitBoiteNoireViaRegistres(UniChemin(fichier), UniChaine(reglages), UniChaine("Journal/actif"), true),
+        "boite par reglage creee");
     Verifie(PreteBoiteNoire()->AjouteEntree(UniChaine("ligne"), false, true), "boite ecrit");
     Verifie(Contenu(fichier) == "ligne\r\n", "contenu de la boite");
     DetruitBoiteNoire();
@@ -75,8 +77,8 @@ void BoiteEchec(QDir const& dossier)
     const QString fichier = dossier.filePath(QStringLiteral("boite.txt"));
     PreteBoiteNoire();
     gProchaineAllocationEchoue = true;
-    const bool cree = InitBoiteNoireViaRegistres(UniChemin(fichier), UniChaine(reglages),
-                                                 UniChaine("Journal/actif"), true);
+    const bool cree =
+        InitBoiteNoireViaRegistres(UniChemin(fichier), UniChaine(reglages), UniChaine("Journal/actif"), true);
     gProchaineAllocationEchoue = false;
     Verifie(!cree, "echec de creation signale");
     Verifie(gJournal == nullptr, "pas de boite apres l'echec");
@@ -133,7 +135,8 @@ void operator delete(void* p, std::size_t) noexcept
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
+    if (argc != 3)
+    {
         std::fprintf(stderr, "usage: %s boite|boite-echec|plein <folder>\n", argv[0]);
         return 2;
     }

@@ -20,11 +20,13 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
+    if (argc != 3)
+    {
         std::fprintf(stderr, "usage: %s <file> <mode>\n", argv[0]);
         return 2;
     }
-    if (std::strcmp(argv[2], "plein") == 0) {
+    if (std::strcmp(argv[2], "plein") == 0)
+    {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limite{};
         getrlimit(RLIMIT_FSIZE, &limite);

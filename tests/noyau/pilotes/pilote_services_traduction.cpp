@@ -25,7 +25,8 @@ static void InitCataloguesPilote()
     Q_INIT_RESOURCE(cataloguesPiloteServices);
 }
 
-namespace {
+namespace
+{
 
 void Affiche(const char* cle, QString const& valeur)
 {
@@ -76,15 +77,17 @@ int Catalogues(int argc, char** argv)
     static typLocaleTraduction test = nullptr;
     static bool noyauAvantChargeur = false;
     static bool chargeurAppele = false;
-    AjouterAuxDomainesDeTraduction([] {
-        chargeurAppele = true;
-        noyauAvantChargeur = gLocalePourNoyau != nullptr;
-        const bool anglais = Traductions::DonneLanguePourApplicationCourante() == kLangueAnglais;
-        const char* premier = anglais ? ":/fichiers/TestServicesEn.mo" : ":/fichiers/TestServicesFr.mo";
-        const char* second = anglais ? ":/fichiers/TestServicesFr.mo" : ":/fichiers/TestServicesEn.mo";
-        InitLocaleAvecQRC(&test, UniChaine(premier), anglais ? kLangueAnglais : kLangueFrancais, false);
-        InitLocaleAvecQRC(&test, UniChaine(second), anglais ? kLangueFrancais : kLangueAnglais, false);
-    });
+    AjouterAuxDomainesDeTraduction(
+        []
+        {
+            chargeurAppele = true;
+            noyauAvantChargeur = gLocalePourNoyau != nullptr;
+            const bool anglais = Traductions::DonneLanguePourApplicationCourante() == kLangueAnglais;
+            const char* premier = anglais ? ":/fichiers/TestServicesEn.mo" : ":/fichiers/TestServicesFr.mo";
+            const char* second = anglais ? ":/fichiers/TestServicesFr.mo" : ":/fichiers/TestServicesEn.mo";
+            InitLocaleAvecQRC(&test, UniChaine(premier), anglais ? kLangueAnglais : kLangueFrancais, false);
+            InitLocaleAvecQRC(&test, UniChaine(second), anglais ? kLangueFrancais : kLangueAnglais, false);
+        });
     Affiche("chargeurAvantInit", chargeurAppele);
 
     InitialisationGenerale::InitLePlusTotPossible(demande);
@@ -102,9 +105,12 @@ int Catalogues(int argc, char** argv)
     AjouterAuxDomainesDeTraduction([&] { tardif = true; });
     Affiche("tardifImmediat", tardif);
     bool videLance = false;
-    try {
+    try
+    {
         AjouterAuxDomainesDeTraduction(std::function<void()>());
-    } catch (std::bad_function_call const&) {
+    }
+    catch (std::bad_function_call const&)
+    {
         videLance = true;
     }
     Affiche("videLance", videLance);
@@ -131,7 +137,8 @@ int TraductionsQt(int argc, char** argv)
     Affiche("application", application != nullptr);
     Affiche("applicationPropre", propre != nullptr && application == propre);
     QStringList chemins;
-    if (application) {
+    if (application)
+    {
         for (QTranslator* t : application->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly))
             chemins << t->filePath();
     }
@@ -154,9 +161,10 @@ int Erreur(int argc, char** argv)
 {
     const auto demande = static_cast<eLangue>(argc > 2 ? std::atoi(argv[2]) : 0);
     InitialisationGenerale::InitLePlusTotPossible(demande);
-    const DAlerteInfoErreur erreur(DAlerteInfo::kDialogueAlerte, UniChaine("m"), UniChaine("expl"),
-                                   12, UniChaine(), 3, -1);
-    Affiche("explication", QString(erreur.DonneExplication()).replace(QLatin1Char('\n'), QStringLiteral("\\n")));
+    const DAlerteInfoErreur erreur(DAlerteInfo::kDialogueAlerte, UniChaine("m"), UniChaine("expl"), 12,
+                                   UniChaine(), 3, -1);
+    Affiche("explication",
+            QString(erreur.DonneExplication()).replace(QLatin1Char('\n'), QStringLiteral("\\n")));
     return 0;
 }
 

@@ -8,7 +8,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 using P = PrefsGeneralesQt;
 
@@ -68,17 +69,18 @@ TEST_P(ReglagesEntreProcessus, MemesValeursEtTypesRelus)
 {
     const auto mode = static_cast<P::ePrefsGenMode>(GetParam());
     QProcess pilote;
-    pilote.start(QStringLiteral(PILOTE_SERVICES_REGLAGES),
-                 {Fichier(), QString::number(GetParam())});
+    pilote.start(QStringLiteral(PILOTE_SERVICES_REGLAGES), {Fichier(), QString::number(GetParam())});
     ASSERT_TRUE(pilote.waitForFinished(20000));
     ASSERT_EQ(pilote.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(pilote.exitCode(), 0) << pilote.readAllStandardError().constData();
 
     P prefs(UniChaine(Fichier()), mode, P::kPrefsGenAccesLecture);
-    if (mode != P::kPrefsGenModeDirect) {
+    if (mode != P::kPrefsGenModeDirect)
+    {
         ASSERT_TRUE(prefs.Lis());
     }
-    for (Attendu const& a : ValeursRelues()) {
+    for (Attendu const& a : ValeursRelues())
+    {
         SCOPED_TRACE(a.cle);
         const QVariant lu = prefs.Donne(UniChaine(a.cle), QVariant());
         EXPECT_EQ(lu.userType(), a.valeur.userType());
@@ -93,10 +95,13 @@ TEST_P(ReglagesEntreProcessus, MemesValeursEtTypesRelus)
 
     // The adapter groups hold the sentinel for every empty element; direct mode does not.
     QSettings brut(Fichier(), QSettings::IniFormat);
-    if (mode == P::kPrefsGenModeDirect) {
+    if (mode == P::kPrefsGenModeDirect)
+    {
         EXPECT_EQ(brut.value(QStringLiteral("Listes/videEtA")).toStringList(),
                   (QStringList{QString(), QStringLiteral("a")}));
-    } else {
+    }
+    else
+    {
         const QString groupe = mode == P::kPrefsGenModeAdaptateur ? QStringLiteral("Adaptateurs")
                                                                   : QStringLiteral("Adaptateurs2");
         EXPECT_EQ(brut.value(groupe + QStringLiteral("/Listes/videEtA")).toStringList(),
@@ -137,7 +142,8 @@ TEST_F(Reglages, MagasinNonInscriptibleRepondEchec)
     const QString dossierALaPlace = Fichier(QStringLiteral("dossier.conf"));
     ASSERT_TRUE(QDir().mkpath(dossierALaPlace));
     const QString sousProc = QStringLiteral("/proc/self/ravaudeur-absent/reglages.conf");
-    for (QString const& chemin : {dossierALaPlace, sousProc}) {
+    for (QString const& chemin : {dossierALaPlace, sousProc})
+    {
         SCOPED_TRACE(chemin.toStdString());
         P direct(UniChaine(chemin), P::kPrefsGenModeDirect, P::kPrefsGenAccesLectureEcriture);
         EXPECT_FALSE(direct.Mets(UniChaine("A/b"), 1));

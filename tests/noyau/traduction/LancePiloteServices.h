@@ -28,12 +28,14 @@ inline QMap<QString, QString> LancePilote(QStringList const& arguments, const ch
     pilote.setProcessEnvironment(env);
     pilote.start(QStringLiteral(PILOTE_SERVICES_TRADUCTION), arguments);
     QMap<QString, QString> sortie;
-    if (!pilote.waitForFinished(30000) || pilote.exitStatus() != QProcess::NormalExit
-        || pilote.exitCode() != 0) {
+    if (!pilote.waitForFinished(30000) || pilote.exitStatus() != QProcess::NormalExit ||
+        pilote.exitCode() != 0)
+    {
         ADD_FAILURE() << "driver failed: " << pilote.readAllStandardError().constData();
         return sortie;
     }
-    for (QString const& ligne : QString::fromUtf8(pilote.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    for (QString const& ligne : QString::fromUtf8(pilote.readAllStandardOutput()).split(QLatin1Char('\n')))
+    {
         const int egal = ligne.indexOf(QLatin1Char('='));
         if (egal > 0)
             sortie.insert(ligne.left(egal), ligne.mid(egal + 1));

@@ -20,7 +20,8 @@ static void InitCataloguesTest()
     Q_INIT_RESOURCE(cataloguesTestServices);
 }
 
-namespace {
+namespace
+{
 
 QByteArray LisRessource(QString const& chemin)
 {
@@ -49,7 +50,8 @@ typLocaleTraduction CatalogueTest(bool anglais)
 // The library never frees a handle; the tests free the ones they make for themselves.
 void Libere(typLocaleTraduction h)
 {
-    if (h) {
+    if (h)
+    {
         delete h->first;
         delete h;
     }
@@ -83,7 +85,8 @@ TEST(TraductionRecherche, RepliSurLIdFrancaisIntact)
         {"sans contexte", en, "Fermer", nullptr, QStringLiteral("Close")},
         {"id vide", en, "", nullptr, QString()},
     };
-    for (Cas const& c : cas) {
+    for (Cas const& c : cas)
+    {
         SCOPED_TRACE(c.nom);
         EXPECT_EQ(T(c.poignee, c.id, c.contexte), c.attendu);
         EXPECT_EQ(__Tr(c.poignee, c.id, c.contexte), c.attendu.toStdString());
@@ -101,9 +104,11 @@ TEST(TraductionRecherche, TraductionVideRendLId)
     const auto lis = [&](int pos) { return qFromLittleEndian<quint32>(mo.constData() + pos); };
     const quint32 n = lis(8), originaux = lis(12), traductions = lis(16);
     bool trouve = false;
-    for (quint32 i = 0; i < n; ++i) {
+    for (quint32 i = 0; i < n; ++i)
+    {
         const QByteArray id = mo.mid(int(lis(int(originaux + 8 * i + 4))), int(lis(int(originaux + 8 * i))));
-        if (id == "Sans traduction") {
+        if (id == "Sans traduction")
+        {
             qToLittleEndian<quint32>(0, mo.data() + traductions + 8 * i);
             mo[int(lis(int(traductions + 8 * i + 4)))] = '\0';
             trouve = true;
@@ -137,13 +142,13 @@ TEST(TraductionRecherche, PlurielsSelonLaRegleDuCatalogue)
         {true, 5, "Dossiers", QStringLiteral("{1} items (folder)")},
         {true, 1, "Dossiers", QStringLiteral("{1} item (folder)")},
     };
-    for (Cas const& c : cas) {
+    for (Cas const& c : cas)
+    {
         SCOPED_TRACE(std::string(c.anglais ? "en " : "fr ") + std::to_string(c.n) +
                      (c.contexte ? " avec contexte" : ""));
         const char* singulier = c.contexte ? "{1} élément" : "{1} fichier";
         const char* pluriel = c.contexte ? "{1} éléments" : "{1} fichiers";
-        EXPECT_EQ(QString(_TrP(CatalogueTest(c.anglais), singulier, pluriel, c.n, c.contexte)),
-                  c.attendu);
+        EXPECT_EQ(QString(_TrP(CatalogueTest(c.anglais), singulier, pluriel, c.n, c.contexte)), c.attendu);
     }
 }
 
@@ -166,7 +171,8 @@ TEST(TraductionCatalogue, LeRappelEstInterrogeSurLeCheminEnUS)
     typLocaleTraduction h = nullptr;
     _InitLocale(
         &h,
-        [&](std::string const& nom, std::string const& encodage) {
+        [&](std::string const& nom, std::string const& encodage)
+        {
             demandes.push_back(nom);
             return CallbackPourChargerMo(mo)(nom, encodage);
         },
@@ -181,8 +187,8 @@ TEST(TraductionCatalogue, LeRappelEstInterrogeSurLeCheminEnUS)
 TEST(TraductionCatalogue, CatalogueIllisibleLanceUneException)
 {
     typLocaleTraduction h = nullptr;
-    EXPECT_ANY_THROW(_InitLocale(&h, CallbackPourChargerMo(QByteArray("pas un catalogue .mo ici")),
-                                 UniChaine("en")));
+    EXPECT_ANY_THROW(
+        _InitLocale(&h, CallbackPourChargerMo(QByteArray("pas un catalogue .mo ici")), UniChaine("en")));
     EXPECT_EQ(h, nullptr);
 }
 
@@ -240,7 +246,8 @@ TEST(TraductionLangues, NomsEtCodes)
     } codes[] = {{"Fr", kLangueFrancais}, {"FR", kLangueFrancais}, {"EN", kLangueAnglais},
                  {"en", kLangueAnglais},  {"es", kLangueInvalide}, {"", kLangueInvalide},
                  {"fra", kLangueInvalide}};
-    for (auto const& c : codes) {
+    for (auto const& c : codes)
+    {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(NomLangue::LanguePourCodeISO(UniChaine(c.code)), c.langue);
     }

@@ -11,7 +11,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 struct CasLangue
 {
@@ -53,7 +54,8 @@ const CasLangue kCasLangues[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lang, TraductionChoixLangue, ::testing::ValuesIn(kCasLangues),
-                         [](const ::testing::TestParamInfo<CasLangue>& i) { return std::string(i.param.nom); });
+                         [](const ::testing::TestParamInfo<CasLangue>& i)
+                         { return std::string(i.param.nom); });
 
 TEST(TraductionProcessus, CollateurOuvertUneSeuleFois)
 {
@@ -107,13 +109,16 @@ const CasCatalogue kCasCatalogues[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Langue, TraductionCataloguesCourants, ::testing::ValuesIn(kCasCatalogues),
-                         [](const ::testing::TestParamInfo<CasCatalogue>& i) { return std::string(i.param.nom); });
+                         [](const ::testing::TestParamInfo<CasCatalogue>& i)
+                         { return std::string(i.param.nom); });
 
 TEST(TraductionProcessus, CodeDErreurDansLaLangueCourante)
 {
-    EXPECT_EQ(LancePilote({QStringLiteral("erreur"), QStringLiteral("2")}, "C").value(QStringLiteral("explication")),
+    EXPECT_EQ(LancePilote({QStringLiteral("erreur"), QStringLiteral("2")}, "C")
+                  .value(QStringLiteral("explication")),
               QStringLiteral("expl\\n\\n Error Code: 12; 3;"));
-    EXPECT_EQ(LancePilote({QStringLiteral("erreur"), QStringLiteral("1")}, "C").value(QStringLiteral("explication")),
+    EXPECT_EQ(LancePilote({QStringLiteral("erreur"), QStringLiteral("1")}, "C")
+                  .value(QStringLiteral("explication")),
               QStringLiteral("expl\\n\\n Code Erreur: 12; 3;"));
 }
 
