@@ -21,7 +21,7 @@ using Octets = std::unique_ptr<unsigned char[], LibereMalloc>;
 // On failure returns false with errno set (ENOMEM when the size cannot be held in memory).
 bool LisFichierEntier(const char* chemin, Octets& donnees, int64_t& taille);
 
-// Reserves n + 1 bytes; none when n + 1 cannot be held in a size_t or malloc fails.
+// Reserves n + 1 bytes; none (errno ENOMEM) when n is at least PTRDIFF_MAX or malloc fails.
 Octets Reserve(int64_t n);
 
 } // namespace detail

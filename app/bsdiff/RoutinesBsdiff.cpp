@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,7 +31,8 @@ namespace detail
 
 Octets Reserve(int64_t n)
 {
-    if (n < 0 || static_cast<uint64_t>(n) >= SIZE_MAX)
+    // Offsets into the buffer must stay within ptrdiff_t (half the address space on 32 bits).
+    if (n < 0 || static_cast<uint64_t>(n) >= static_cast<uint64_t>(PTRDIFF_MAX))
     {
         errno = ENOMEM;
         return Octets();
@@ -149,7 +151,7 @@ using Entiers = std::unique_ptr<int64_t[], LibereEntiers>;
 
 Entiers ReserveEntiers(int64_t n)
 {
-    if (n < 0 || static_cast<uint64_t>(n) > SIZE_MAX / sizeof(int64_t))
+    if (n < 0 || static_cast<uint64_t>(n) > static_cast<uint64_t>(PTRDIFF_MAX) / sizeof(int64_t))
     {
         errno = ENOMEM;
         return Entiers();

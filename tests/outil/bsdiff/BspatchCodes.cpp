@@ -208,15 +208,15 @@ TEST(BspatchCodesAppel, PositionAncienneHorsDuFichier)
 }
 
 // A new size that no allocation can hold fails with 18, without wrapping the size computations:
-// on the 32-bit build that already holds for sizes from SIZE_MAX on.
+// on the 32-bit build that already holds from 2 GiB on, beyond the reach of a buffer offset.
 TEST(BspatchCodesAppel, TailleNouveauHorsDeLEspaceAdressable)
 {
     QTemporaryDir dossier;
     Ecris(dossier.filePath("ancien"), kAncien);
     std::vector<int64_t> tailles = {int64_t(1) << 62, INT64_MAX, INT64_MAX - 1};
     if (sizeof(size_t) == 4)
-        tailles.insert(tailles.end(),
-                       {int64_t(SIZE_MAX), int64_t(SIZE_MAX) - 1, int64_t(1) << 32, (int64_t(1) << 32) + 10});
+        tailles.insert(tailles.end(), {int64_t(1) << 31, int64_t(SIZE_MAX), int64_t(SIZE_MAX) - 1,
+                                       int64_t(1) << 32, (int64_t(1) << 32) + 10});
     for (int64_t taille : tailles)
     {
         SCOPED_TRACE(taille);
