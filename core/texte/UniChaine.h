@@ -271,11 +271,6 @@ public:
     UniChaine Remplace(char16_t ancienne, char16_t nouvelle) const;
     UniChaine& Remplace(UniChaine const& ancien, UniChaine const& nouveau);
     UniChaine Remplace(UniChaine const& ancien, UniChaine const& nouveau) const;
-    // Under tolerances: each match, left to right, replaced as far as it reaches in the text
-    // (a ligature may stand for two letters and two letters for a ligature); an empty 'ancien'
-    // replaces nothing.
-    UniChaine& Remplace(UniChaine const& ancien, UniChaine const& nouveau, Malgray malgray);
-    UniChaine Remplace(UniChaine const& ancien, UniChaine const& nouveau, Malgray malgray) const;
     UniChaine& Remplace(int position, int longueur, UniChaine const& nouveau);
     UniChaine Remplace(int position, int longueur, UniChaine const& nouveau) const;
     // An empty word replaces nothing.

@@ -286,48 +286,6 @@ bool UniChaine::PossedeCaractereAlphaNumeriqueAbsent(char& manquant) const
 
 // Replacements driven by a search ---------------------------------------------------------------
 
-UniChaine& UniChaine::Remplace(UniChaine const& ancien, UniChaine const& nouveau, Malgray malgray)
-{
-    if (malgray == kMalgrayAucun)
-        return Remplace(ancien, nouveau);
-    // An empty motif matches everywhere without moving: nothing to replace.
-    if (ancien.texte.isEmpty())
-        return *this;
-    unsigned depart = 0;
-    int k = 0;
-    int etendue = 0;
-    bool remplace = false;
-    QString resultat;
-    int copie = 0;  // units of texte already moved to resultat
-    while (TrouveTolerant(texte, ancien.texte, depart, unsigned(malgray), k, etendue))
-    {
-        // The stretch replaced is the one matched (a ligature may stand for two letters).
-        resultat.append(texte.constData() + copie, k - copie);
-        resultat.append(nouveau.texte);
-        copie = k + etendue;
-        remplace = true;
-        if (etendue == 0)
-        {
-            // Cannot happen with a non-empty motif, but never loop on the same spot.
-            break;
-        }
-        depart = unsigned(copie);
-    }
-    if (!remplace)
-        return *this;
-    resultat.append(texte.constData() + copie, texte.size() - copie);
-    texte = resultat;
-    AjusteEtatAccentApresRemplacement(etatAccent, nouveau);
-    return *this;
-}
-
-UniChaine UniChaine::Remplace(UniChaine const& ancien, UniChaine const& nouveau, Malgray malgray) const
-{
-    UniChaine copie(*this);
-    copie.Remplace(ancien, nouveau, malgray);
-    return copie;
-}
-
 UniChaine& UniChaine::RemplaceMotEntier(UniChaine const& mot, UniChaine const& par)
 {
     // An empty word is never found, so nothing is replaced.

@@ -406,7 +406,6 @@ const std::vector<CasEtat> kCasEtat = {
     {"remplace_inconnu",        "abc",        false, [](UniChaine& s) { s.Remplace(U("b"), U("x")); }, 255},
     {"remplace_intervalle",     "abc",        true,  [](UniChaine& s) { s.Remplace(1, 1, U("\u0301")); }, 1},
     {"remplace_mot",            "un mot",     true,  [](UniChaine& s) { s.RemplaceMotEntier(U("mot"), U("e\u0301")); }, 1},
-    {"remplace_tolerant",       "cœur",       true,  [](UniChaine& s) { s.Remplace(U("oe"), U("o"), UniChaine::kMalgrayLigatures); }, 0},
     {"html_aucune",             "a<b>c",      true,  [](UniChaine& s) { s.NettoieHTML(); }, 0},
     {"html_une",                "a<b>e\u0301",true,  [](UniChaine& s) { s.NettoieHTML(); }, 255},
     {"deligature",              "cœur",       true,  [](UniChaine& s) { s.Deligature(); }, 0},

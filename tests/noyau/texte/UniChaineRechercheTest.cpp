@@ -313,36 +313,6 @@ struct CasRemplace
 };
 
 // clang-format off
-const std::vector<CasRemplace> kCasRemplaceTolerant = {
-    {"exact",                "abab",             "ab",   "x",     0, "xx"},
-    // The stretch matched goes, not the motif's length.
-    {"ligature_dans_texte",  "cœur",             "oe",   "X",     UniChaine::kMalgrayLigatures, "cXur"},
-    {"ligature_dans_motif",  "coeur",            "œ",    "X",     UniChaine::kMalgrayLigatures, "cXur"},
-    {"ligature_mot",         "cœur, Cœur, coeur","coeur","âme",   UniChaine::kMalgrayLigatures | UniChaine::kMalgrayCasse, "âme, âme, âme"},
-    {"accents_casse",        "Été été ete",      "ete",  "x",     UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse, "x x x"},
-    {"casse_seule",          "aAa",              "a",    "b",     UniChaine::kMalgrayCasse, "bbb"},
-    // The search resumes after the inserted text.
-    {"nouveau_contient",     "aaa",              "a",    "aa",    UniChaine::kMalgrayCasse, "aaaaaa"},
-    {"typographie",          "l’ami l'ami",      "l'",   "",      UniChaine::kMalgrayTypographie, "ami ami"},
-    {"absent",               "abc",              "x",    "y",     UniChaine::kMalgrayCasse, "abc"},
-    {"ancien_vide",          "abc",              "",     "y",     UniChaine::kMalgrayCasse, "abc"},
-};
-// clang-format on
-
-TEST(UniChaineRechercheRemplace, SousTolerances)
-{
-    for (CasRemplace const& c : kCasRemplaceTolerant)
-    {
-        SCOPED_TRACE(c.nom);
-        UniChaine t = U(c.texte);
-        EXPECT_EQ(S(std::as_const(t).Remplace(U(c.ancien), U(c.nouveau), Avec(c.malgray))), c.resultat);
-        EXPECT_EQ(S(t), c.texte);
-        EXPECT_EQ(S(t.Remplace(U(c.ancien), U(c.nouveau), Avec(c.malgray))), c.resultat);
-        EXPECT_EQ(S(t), c.resultat);
-    }
-}
-
-// clang-format off
 const std::vector<CasRemplace> kCasRemplaceMot = {
     {"chaque_mot",          "ami camion ami",  "ami",  "copain", 0, "copain camion copain"},
     {"pas_dans_un_mot",     "amical ami",      "ami",  "X",      0, "amical X"},
