@@ -2,6 +2,10 @@
 // many small changed and unchanged files), with Qt's global pool limited to 1 thread and then
 // to the machine's core count. Reports wall time, process CPU time and the peak resident size
 // of each run (the peak is reset before every run).
+//
+// With a few large binaries the wall time of the parallel run cannot fall below the patch of the
+// largest one; a second pair of trees whose changed files all cost about the same shows how the
+// pool itself scales.
 
 #include "generation/GenerateurMiseAJour.h"
 #include "paquet/ControleurMiseAJour.h"
@@ -49,10 +53,40 @@ struct Banc
     QString tache;
     int modifies = 0;
 
-    Banc()
+    explicit Banc(bool equilibre)
     {
         QString const base = dossier.path();
         qputenv("TMPDIR", base.toUtf8()); // the work folder goes here
+        if (equilibre)
+            RemplisEquilibre(base);
+        else
+            RemplisMelange(base);
+        tache = base + "/tache.ini";
+        Ecris(tache, QStringLiteral("[Source]\nRepertoire=%1/ancien\nVersion=9.0\n"
+                                    "[Destination]\nRepertoire=%1/nouveau\nVersion=9.1\n"
+                                    "[MAJ]\nDescription=banc\nDonnees=%1/paquet.donnees\nControle=%1/paquet.controle\n")
+                         .arg(base)
+                         .toUtf8());
+    }
+
+    // Changed files of one size, four per core: every task costs about the same.
+    void RemplisEquilibre(QString const& base)
+    {
+        int const nombre = 4 * QThread::idealThreadCount();
+        for (int i = 0; i < nombre; ++i) {
+            QByteArray const ancien = Octets(128 << 10, 300 + unsigned(i));
+            QByteArray nouveau = ancien;
+            for (int j = 0; j < 10; ++j)
+                nouveau.replace(j * 12000, 100, Octets(100, 3000 + unsigned(i * 100 + j)));
+            QString const chemin = QStringLiteral("/Bin/f%1.bin").arg(i);
+            Ecris(base + "/ancien" + chemin, ancien);
+            Ecris(base + "/nouveau" + chemin, nouveau);
+            ++modifies;
+        }
+    }
+
+    void RemplisMelange(QString const& base)
+    {
         for (int i = 0; i < 6; ++i) {
             QByteArray const ancien = Octets(1 << 20, 100 + unsigned(i));
             QByteArray nouveau = ancien;
@@ -74,19 +108,14 @@ struct Banc
             Ecris(base + "/ancien" + chemin, ancien);
             Ecris(base + "/nouveau" + chemin, nouveau);
         }
-        tache = base + "/tache.ini";
-        Ecris(tache, QStringLiteral("[Source]\nRepertoire=%1/ancien\nVersion=9.0\n"
-                                    "[Destination]\nRepertoire=%1/nouveau\nVersion=9.1\n"
-                                    "[MAJ]\nDescription=banc\nDonnees=%1/paquet.donnees\nControle=%1/paquet.controle\n")
-                         .arg(base)
-                         .toUtf8());
     }
 };
 
-Banc& DonneBanc()
+Banc& DonneBanc(bool equilibre = false)
 {
-    static Banc banc;
-    return banc;
+    static Banc melange(false);
+    static Banc equilibreBanc(true);
+    return equilibre ? equilibreBanc : melange;
 }
 
 long LisVmHWM()
@@ -140,7 +169,7 @@ struct SortiesMuettes
 
 void BM_Generation(benchmark::State& etat)
 {
-    Banc& banc = DonneBanc();
+    Banc& banc = DonneBanc(etat.range(1) != 0);
     int const fils = int(etat.range(0)) > 0 ? int(etat.range(0)) : QThread::idealThreadCount();
     QThreadPool::globalInstance()->setMaxThreadCount(fils);
     long pic = 0;
@@ -168,7 +197,7 @@ void BM_Generation(benchmark::State& etat)
 // share of a run that the pool's size does not change much.
 void BM_MiseEnPlace(benchmark::State& etat)
 {
-    Banc& banc = DonneBanc();
+    Banc& banc = DonneBanc(etat.range(0) != 0);
     QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
     for (auto _ : etat) {
         ControleurMiseAJour::Instance().listeActions.clear();
@@ -177,10 +206,22 @@ void BM_MiseEnPlace(benchmark::State& etat)
     }
 }
 
-BENCHMARK(BM_MiseEnPlace)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_MiseEnPlace)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("balanced")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
-BENCHMARK(BM_Generation)->Arg(1)->Arg(0)->ArgName("threads(0=cores)")->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_Generation)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->ArgNames({"threads(0=cores)", "balanced"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 } // namespace
 

@@ -9,39 +9,45 @@
 
 namespace {
 
-constexpr std::array<std::uint32_t, 256> CreeTable()
+// Eight tables, each the previous one advanced by one zero byte: the main loop folds eight bytes
+// per step (slicing by 8), several times faster than one table look-up per byte. Table 0 is the
+// classic reflected table of polynomial 0xEDB88320.
+using Tables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr Tables CreeTables()
 {
-    std::array<std::uint32_t, 256> table{};
+    Tables t{};
     for (std::uint32_t n = 0; n < 256; ++n)
     {
         std::uint32_t c = n;
         for (int k = 0; k < 8; ++k)
             c = (c & 1u) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-        table[n] = c;
+        t[0][n] = c;
     }
-    return table;
+    for (std::uint32_t n = 0; n < 256; ++n)
+        for (int k = 1; k < 8; ++k)
+            t[k][n] = t[0][t[k - 1][n] & 0xFFu] ^ (t[k - 1][n] >> 8);
+    return t;
 }
 
-constexpr std::array<std::uint32_t, 256> kTable = CreeTable();
+constexpr Tables kTables = CreeTables();
 
-// The register is kept complemented by the caller.
+// The register is kept complemented by the caller. Bytes are assembled explicitly, so the result
+// does not depend on the host's byte order or on alignment.
 inline std::uint32_t Ajoute(std::uint32_t c, unsigned char const* octets, std::uint64_t n)
 {
     while (n >= 8)
     {
-        c = kTable[(c ^ octets[0]) & 0xFFu] ^ (c >> 8);
-        c = kTable[(c ^ octets[1]) & 0xFFu] ^ (c >> 8);
-        c = kTable[(c ^ octets[2]) & 0xFFu] ^ (c >> 8);
-        c = kTable[(c ^ octets[3]) & 0xFFu] ^ (c >> 8);
-        c = kTable[(c ^ octets[4]) & 0xFFu] ^ (c >> 8);
-        c = kTable[(c ^ octets[5]) & 0xFFu] ^ (c >> 8);
-        c = kTable[(c ^ octets[6]) & 0xFFu] ^ (c >> 8);
-        c = kTable[(c ^ octets[7]) & 0xFFu] ^ (c >> 8);
+        std::uint32_t const bas = c ^ (std::uint32_t(octets[0]) | std::uint32_t(octets[1]) << 8 |
+                                       std::uint32_t(octets[2]) << 16 | std::uint32_t(octets[3]) << 24);
+        c = kTables[7][bas & 0xFFu] ^ kTables[6][(bas >> 8) & 0xFFu] ^ kTables[5][(bas >> 16) & 0xFFu] ^
+            kTables[4][bas >> 24] ^ kTables[3][octets[4]] ^ kTables[2][octets[5]] ^ kTables[1][octets[6]] ^
+            kTables[0][octets[7]];
         octets += 8;
         n -= 8;
     }
     while (n-- > 0)
-        c = kTable[(c ^ *octets++) & 0xFFu] ^ (c >> 8);
+        c = kTables[0][(c ^ *octets++) & 0xFFu] ^ (c >> 8);
     return c;
 }
 
