@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
 namespace
@@ -79,9 +80,11 @@ bool Journal::AjouteEntree(UniChaine const& texte, bool avecDate, bool finDeLign
 void Journal::EcrisDateEtHeure()
 {
     const QDateTime maintenant = QDateTime::currentDateTime();
-    AjouteEntree(UniChaine(maintenant.toString(QStringLiteral("yyyy/MM/dd"))), false, false);
+    // ASCII digits whatever the system locale: an Arabic or Persian locale would write its own.
+    const QLocale c = QLocale::c();
+    AjouteEntree(UniChaine(c.toString(maintenant, QStringLiteral("yyyy/MM/dd"))), false, false);
     AjouteEntree(UniChaine(QStringLiteral("\t")), false, false);
-    AjouteEntree(UniChaine(maintenant.toString(QStringLiteral("hh:mm:ss:zzz"))), false, false);
+    AjouteEntree(UniChaine(c.toString(maintenant, QStringLiteral("hh:mm:ss:zzz"))), false, false);
 }
 
 bool Journal::AjouteEntreeEtFiltre(bool filtrer, UniChaine const& texte, bool avecDate, bool finDeLigne)

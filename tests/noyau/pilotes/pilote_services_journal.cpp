@@ -3,6 +3,8 @@
 //   pilote_services_journal boite-echec <folder>  creating the settings-driven black box fails
 //   pilote_services_journal plein <folder>        every write fails (file-size limit of 0 bytes,
 //                                                 which binds root too)
+//   pilote_services_journal chiffres <folder>     the date and time of an entry under a system
+//                                                 locale with digits of its own
 // Exit 0 when every check held; each failed check is named on standard error.
 #include "journal/BoiteNoire.h"
 #include "journal/Journal.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <sys/resource.h>
 
@@ -112,6 +115,22 @@ void Plein(QDir const& dossier)
     Verifie(restes == QStringList{QStringLiteral("journal.txt")}, "aucun fichier temporaire laisse");
 }
 
+void Chiffres(QDir const& dossier)
+{
+    // Read by Qt when the system locale is first needed, which is not yet.
+    setenv("LC_ALL", "ar_EG.UTF-8", 1);
+    const QString fichier = dossier.filePath(QStringLiteral("journal.txt"));
+    {
+        Journal j(UniChaine(fichier), true);
+        Verifie(j.AjouteEntree(UniChaine("x"), true, true), "entree ecrite");
+    }
+    const QByteArray octets = Contenu(fichier);
+    Verifie(QRegularExpression(QStringLiteral("^[0-9]{4}/[0-9]{2}/[0-9]{2}\\t[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3}\\tx\r\n$"))
+                .match(QString::fromLatin1(octets))
+                .hasMatch(),
+            "date et heure en chiffres ASCII");
+}
+
 } // namespace
 
 void* operator new(std::size_t n)
@@ -137,7 +156,7 @@ int main(int argc, char** argv)
 {
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: %s boite|boite-echec|plein <folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s boite|boite-echec|plein|chiffres <folder>\n", argv[0]);
         return 2;
     }
     const QDir dossier(QString::fromLocal8Bit(argv[2]));
@@ -147,6 +166,8 @@ int main(int argc, char** argv)
         BoiteEchec(dossier);
     else if (std::strcmp(argv[1], "plein") == 0)
         Plein(dossier);
+    else if (std::strcmp(argv[1], "chiffres") == 0)
+        Chiffres(dossier);
     else
         return 2;
     return gEchecs == 0 ? 0 : 1;
