@@ -37,5 +37,12 @@ add_test(NAME TraductionCatalogues.DetecteUnIdManquant
     ${catalogues_noyau})
 set_tests_properties(TraductionCatalogues.DetecteUnIdManquant PROPERTIES
   PASS_REGULAR_EXPRESSION "NoyauEn.po: missing 'Texte absent des catalogues' in context 'Contexte absent'")
+# ... and on an id or plural that is no string literal, which it cannot check.
+add_test(NAME TraductionCatalogues.DetecteUnIdIllisible
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/verifie_catalogues.py
+    --poignee gLocalePourNoyau --sources ${CMAKE_CURRENT_LIST_DIR}/fixtures/code_non_litteral
+    ${catalogues_noyau})
+set_tests_properties(TraductionCatalogues.DetecteUnIdIllisible PROPERTIES
+  PASS_REGULAR_EXPRESSION "Exemple.cpp:7: message id through gLocalePourNoyau is not a string literal.*Exemple.cpp:8: message id")
 set_tests_properties(TraductionCatalogues.NoyauComplet TraductionCatalogues.DetecteUnIdManquant
-  PROPERTIES LABELS ${nom})
+  TraductionCatalogues.DetecteUnIdIllisible PROPERTIES LABELS ${nom})

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a French message id that the code translates through a component's handle is
-missing from one of that component's catalogs (or has no translation there).
+missing from one of that component's catalogs (or has no translation there), and when such a call
+takes its id (or plural) from anything but string literals, which the check cannot read.
 
 verifie_catalogues.py --poignee gLocalePourNoyau --sources core --po a.po --po b.po
 """
@@ -9,7 +10,7 @@ import pathlib
 import re
 import sys
 
-APPEL = re.compile(r'\b(__TrP|_TrNP|_TrP|__Tr|_TrN|_Tr)\s*\(\s*([A-Za-z_][A-Za-z_0-9]*)\s*,')
+APPEL = re.compile(r'\b(__TrP|_TrNP|_TrP|__Tr|_TrN|_Tr)\s*\(\s*(?:::\s*)?([A-Za-z_][A-Za-z_0-9]*)\s*,')
 ECHAPPEMENTS = {'n': '\n', 't': '\t', 'r': '\r', '"': '"', "'": "'", '\\': '\\', '?': '?',
                 'a': '\a', 'b': '\b', 'f': '\f', 'v': '\v'}
 
@@ -27,15 +28,10 @@ def sans_commentaires(texte):
             fin = len(texte) if fin < 0 else fin + 2
             sortie.append('\n' * texte.count('\n', i, fin))
             i = fin
-        elif texte[i] == '"':
+        elif texte[i] in '"\'':
+            # A string or character literal, kept whole (a comment marker inside is no comment).
             fin = i + 1
-            while fin < len(texte) and texte[fin] != '"':
-                fin += 2 if texte[fin] == '\\' else 1
-            sortie.append(texte[i:fin + 1])
-            i = fin + 1
-        elif texte[i] == "'":
-            fin = i + 1
-            while fin < len(texte) and texte[fin] != "'":
+            while fin < len(texte) and texte[fin] != texte[i]:
                 fin += 2 if texte[fin] == '\\' else 1
             sortie.append(texte[i:fin + 1])
             i = fin + 1
@@ -97,8 +93,10 @@ def virgule(texte, pos):
 
 
 def ids_du_code(dossiers, poignee):
-    """{(context or None, id, plural or None): [where]} of the calls through 'poignee'."""
+    """({(context or None, id, plural or None): [where]}, [where the id is no literal]) of the
+    calls through 'poignee'."""
     trouves = {}
+    illisibles = []
     for dossier in dossiers:
         for fichier in sorted(pathlib.Path(dossier).rglob('*')):
             if fichier.suffix not in ('.cpp', '.h', '.c') or not fichier.is_file():
@@ -108,17 +106,16 @@ def ids_du_code(dossiers, poignee):
                 if m.group(2) != poignee:
                     continue
                 pluriel_attendu = m.group(1).endswith('P')
+                ligne = texte.count('\n', 0, m.start()) + 1
                 ident, pos = lis_litteraux(texte, m.end())
-                if ident is None:
-                    continue
                 pluriel = None
-                if pluriel_attendu:
+                if ident is not None and pluriel_attendu:
                     pos = virgule(texte, pos)
-                    if pos is None:
-                        continue
-                    pluriel, pos = lis_litteraux(texte, pos)
-                    if pluriel is None:
-                        continue
+                    if pos is not None:
+                        pluriel, pos = lis_litteraux(texte, pos)
+                if ident is None or (pluriel_attendu and pluriel is None):
+                    illisibles.append(f'{fichier}:{ligne}')
+                    continue
                     # The count.
                     profondeur = 0
                     while pos < len(texte):
@@ -136,9 +133,8 @@ def ids_du_code(dossiers, poignee):
                 suite = virgule(texte, pos)
                 if suite is not None:
                     contexte, _ = lis_litteraux(texte, suite)
-                ligne = texte.count('\n', 0, m.start()) + 1
                 trouves.setdefault((contexte, ident, pluriel), []).append(f'{fichier}:{ligne}')
-    return trouves
+    return trouves, illisibles
 
 
 def chaine_po(lignes, i):
@@ -193,11 +189,13 @@ def main():
     p.add_argument('--po', action='append', required=True)
     args = p.parse_args()
 
-    utilises = ids_du_code(args.sources, args.poignee)
-    if not utilises:
+    utilises, illisibles = ids_du_code(args.sources, args.poignee)
+    if not utilises and not illisibles:
         print(f'no message id translated through {args.poignee} was found', file=sys.stderr)
         return 1
-    manquants = 0
+    manquants = len(illisibles)
+    for ou in illisibles:
+        print(f'{ou}: message id through {args.poignee} is not a string literal', file=sys.stderr)
     for po in args.po:
         entrees = entrees_po(po)
         for (contexte, ident, pluriel), ou in sorted(utilises.items(), key=lambda e: str(e[0])):
