@@ -66,6 +66,52 @@ QString CheminExecutableCourant()
     return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
 }
 
+// An output file. A regular file (or a new one) is written beside its place and renamed over it
+// at the end, so that a failure never leaves it half-written; a device or a pipe is written in
+// place, since renaming over it would replace it (the null device, as root) with a plain file.
+class Sortie
+{
+public:
+    explicit Sortie(QString const& chemin) : chemin(chemin)
+    {
+        QFileInfo const info(chemin);
+        if (info.exists() && !info.isFile() && !info.isDir())
+            enPlace.reset(new QFile(chemin));
+        else
+            aRemplacer.reset(new QSaveFile(chemin));
+    }
+
+    bool Ouvre() { return !chemin.isEmpty() && Fichier().open(QIODevice::WriteOnly); }
+    bool Ecris(QByteArray const& octets) { return Fichier().write(octets) == octets.size(); }
+    void Abandonne()
+    {
+        if (aRemplacer)
+            aRemplacer->cancelWriting();
+    }
+    bool Termine()
+    {
+        if (aRemplacer)
+            return aRemplacer->commit();
+        bool const ecrit = enPlace->flush();
+        enPlace->close();
+        return ecrit && enPlace->error() == QFileDevice::NoError;
+    }
+    // Whether the output became a file of its own (the permissions of a device are not ours).
+    bool EstFichierRemplace() const { return aRemplacer != nullptr; }
+
+private:
+    QFileDevice& Fichier()
+    {
+        if (aRemplacer)
+            return *aRemplacer;
+        return *enPlace;
+    }
+
+    QString const chemin;
+    std::unique_ptr<QSaveFile> aRemplacer;
+    std::unique_ptr<QFile> enPlace;
+};
+
 bool LisFichierEntier(QString const& chemin, QByteArray& octets)
 {
     QFile fichier(chemin);
@@ -127,9 +173,8 @@ bool ControleurMiseAJour::CreeFichierDonnees(QString* message)
         Signale(message, QStringLiteral("Fichier de données trop volumineux (2 Gio ou plus) : ") + chemin);
         return false;
     }
-    // Written beside its place and renamed at the end: never a half-written data file.
-    QSaveFile fichier(chemin);
-    if (chemin.isEmpty() || !fichier.open(QIODevice::WriteOnly)) {
+    Sortie fichier(chemin);
+    if (!fichier.Ouvre()) {
         Signale(message, QStringLiteral("Impossible de créer le fichier de données : ") + chemin);
         return false;
     }
@@ -143,19 +188,19 @@ bool ControleurMiseAJour::CreeFichierDonnees(QString* message)
         QByteArray octets;
         if (action.longueur < 0 || !patch.open(QIODevice::ReadOnly) ||
             (octets = patch.read(action.longueur)).size() != action.longueur) {
-            fichier.cancelWriting();
+            fichier.Abandonne();
             Signale(message, QStringLiteral("Impossible de relire le patch : ") + cheminPatch);
             return false;
         }
         action.position = static_cast<std::int32_t>(taille);
-        if (fichier.write(octets) != octets.size()) {
-            fichier.cancelWriting();
+        if (!fichier.Ecris(octets)) {
+            fichier.Abandonne();
             Signale(message, QStringLiteral("Impossible d'écrire le fichier de données : ") + chemin);
             return false;
         }
         taille += action.longueur;
     }
-    if (!fichier.commit()) {
+    if (!fichier.Termine()) {
         Signale(message, QStringLiteral("Impossible d'écrire le fichier de données : ") + chemin);
         return false;
     }
@@ -234,12 +279,13 @@ bool ControleurMiseAJour::CreeFichierControle(QString* message)
     if (!DonneOctetsControle(octets, message))
         return false;
     QString const chemin = cheminControle;
-    QSaveFile fichier(chemin);
-    if (chemin.isEmpty() || !fichier.open(QIODevice::WriteOnly)) {
+    Sortie fichier(chemin);
+    if (!fichier.Ouvre()) {
         Signale(message, QStringLiteral("Impossible de créer le fichier de contrôle : ") + chemin);
         return false;
     }
-    if (fichier.write(octets) != octets.size() || !fichier.commit()) {
+    if (!fichier.Ecris(octets) || !fichier.Termine()) {
+        fichier.Abandonne();
         Signale(message, QStringLiteral("Impossible d'écrire le fichier de contrôle : ") + chemin);
         return false;
     }
@@ -446,13 +492,14 @@ bool ControleurMiseAJour::CreeFichierMiseAJour(QString* message)
     AjouteEntier(fin, static_cast<std::uint32_t>(s), 4);
 
     QString const chemin = cheminMiseAJour;
-    QSaveFile fichier(chemin);
-    if (chemin.isEmpty() || !fichier.open(QIODevice::WriteOnly) ||
-        fichier.write(executable) != executable.size() || fichier.write(controle) != controle.size() ||
-        fichier.write(donnees) != donnees.size() || fichier.write(fin) != fin.size() || !fichier.commit()) {
+    Sortie fichier(chemin);
+    if (!fichier.Ouvre() || !fichier.Ecris(executable) || !fichier.Ecris(controle) || !fichier.Ecris(donnees) ||
+        !fichier.Ecris(fin) || !fichier.Termine()) {
+        fichier.Abandonne();
         Signale(message, QStringLiteral("Impossible d'écrire le fichier : ") + chemin);
         return false;
     }
-    QFile::setPermissions(chemin, QFileDevice::Permissions(0x0775));
+    if (fichier.EstFichierRemplace())
+        QFile::setPermissions(chemin, QFileDevice::Permissions(0x0775));
     return true;
 }

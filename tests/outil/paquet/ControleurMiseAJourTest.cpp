@@ -11,6 +11,9 @@
 #include <random>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace {
 
 using Action = ControleurMiseAJour::Action;
@@ -394,6 +397,32 @@ TEST(PaquetDonnees, EchecsSignales)
         EXPECT_FALSE(QFileInfo(dossier.filePath("controle")).exists());
         QFile::remove(dossier.filePath("donnees"));
     }
+}
+
+// Outputs that are devices are written in place: a rename over them would put a plain file in
+// place of the device (of the null device itself, as root).
+TEST(PaquetDonnees, SortiesSurUnPeripherique)
+{
+    QTemporaryDir dossier;
+    QString const peripherique = dossier.filePath("nul");
+    if (::mknod(QFile::encodeName(peripherique).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "mknod needs root";
+    struct stat etat;
+    ASSERT_EQ(::stat(QFile::encodeName(peripherique).constData(), &etat), 0);
+    mode_t const modeAvant = etat.st_mode;
+    EcrisFichier(dossier.filePath("a.bsdiff"), "AAA");
+    ControleurMiseAJour modele;
+    modele.repertoireTravail = dossier.path();
+    modele.listeActions = {FaisAction(Action::kCreeFichier, "a", 3)};
+    modele.cheminDonnees = peripherique;
+    modele.cheminControle = peripherique;
+    modele.cheminMiseAJour = peripherique;
+    QString message;
+    EXPECT_TRUE(modele.CreeMiseAJour(&message)) << message.toStdString();
+    EXPECT_TRUE(modele.CreeFichierMiseAJour(&message)) << message.toStdString();
+    ASSERT_EQ(::stat(QFile::encodeName(peripherique).constData(), &etat), 0);
+    EXPECT_TRUE(S_ISCHR(etat.st_mode));
+    EXPECT_EQ(etat.st_mode, modeAvant);
 }
 
 TEST(PaquetAutonome, AllerRetour)
