@@ -33,10 +33,11 @@ public:
     // Walks a list from its first element: each `Avance()` steps to the next element and tells
     // whether it exists; `Objet()` gives the element reached. `position` counts the steps taken
     // (0 before the first one), so the element reached is at index position - 1.
-    class Iterateur
+    // L is the list type walked (const for IterateurConst), E the element type it gives.
+    template <class L, class E> class IterateurDe
     {
     public:
-        explicit Iterateur(ListeT& l) : position(0), liste(&l) {}
+        explicit IterateurDe(L& l) : position(0), liste(&l) {}
 
         bool Avance()
         {
@@ -44,7 +45,7 @@ public:
             return position <= liste->count;
         }
 
-        T& Objet() const
+        E& Objet() const
         {
             if (position == 0 || position > liste->count)
                 exceptions::LanceIndexHorsBorne(position - 1, 0, liste->count);
@@ -53,50 +54,19 @@ public:
 
     private:
         std::uint64_t position;
-        ListeT* liste;
+        L* liste;
     };
 
+    using Iterateur = IterateurDe<ListeT, T>;
     // The same walk over a list that stays unchanged.
-    class IterateurConst
-    {
-    public:
-        explicit IterateurConst(const ListeT& l) : position(0), liste(&l) {}
-
-        bool Avance()
-        {
-            ++position;
-            return position <= liste->count;
-        }
-
-        const T& Objet() const
-        {
-            if (position == 0 || position > liste->count)
-                exceptions::LanceIndexHorsBorne(position - 1, 0, liste->count);
-            return liste->items[position - 1];
-        }
-
-    private:
-        std::uint64_t position;
-        const ListeT* liste;
-    };
-
+    using IterateurConst = IterateurDe<const ListeT, const T>;
     using __Iterateur = Iterateur;
 
     ListeT() : items(nullptr), count(0), capacity(16) {}
 
-    ListeT(const ListeT& autre) : items(nullptr), count(autre.count), capacity(autre.capacity)
+    ListeT(const ListeT& autre)
+        : items(Copie(autre.items, autre.count, autre.capacity)), count(autre.count), capacity(autre.capacity)
     {
-        T* copie = Alloue(capacity);
-        try
-        {
-            CopieElements(copie, autre.items, count);
-        }
-        catch (...)
-        {
-            delete[] copie;
-            throw;
-        }
-        items = copie;
     }
 
     ~ListeT() { delete[] items; }
@@ -106,20 +76,7 @@ public:
     {
         if (this == &autre)
             return *this;
-        T* copie = nullptr;
-        if (autre.items)
-        {
-            copie = Alloue(autre.capacity);
-            try
-            {
-                CopieElements(copie, autre.items, autre.count);
-            }
-            catch (...)
-            {
-                delete[] copie;
-                throw;
-            }
-        }
+        T* copie = autre.items ? Copie(autre.items, autre.count, autre.capacity) : nullptr;
         delete[] items;
         items = copie;
         count = autre.count;
@@ -148,16 +105,7 @@ public:
         const std::uint64_t nouvelle = capacity < static_cast<std::uint64_t>(kPasMinimal)
                                            ? capacity + kPasMinimal
                                            : CapaciteMultipliee();
-        T* neuf = Alloue(nouvelle);
-        try
-        {
-            CopieElements(neuf, items, count);
-        }
-        catch (...)
-        {
-            delete[] neuf;
-            throw;
-        }
+        T* neuf = Copie(items, count, nouvelle);
         delete[] items;
         items = neuf;
         capacity = nouvelle;
@@ -264,10 +212,13 @@ private:
         return new T[static_cast<std::size_t>(n)]();
     }
 
-    static void CopieElements(T* destination, const T* source, std::uint64_t n)
+    // A new array of 'capacite' slots holding copies of the first n elements of 'source'; when a
+    // copy throws, the new array goes and nothing else has changed.
+    static T* Copie(const T* source, std::uint64_t n, std::uint64_t capacite)
     {
+        T* destination = Alloue(capacite);
         if (n == 0)
-            return;
+            return destination;
         if constexpr (std::is_trivially_copyable<T>::value)
         {
             std::memcpy(static_cast<void*>(destination), static_cast<const void*>(source),
@@ -275,9 +226,18 @@ private:
         }
         else
         {
-            for (std::uint64_t i = 0; i < n; ++i)
-                destination[i] = source[i];
+            try
+            {
+                for (std::uint64_t i = 0; i < n; ++i)
+                    destination[i] = source[i];
+            }
+            catch (...)
+            {
+                delete[] destination;
+                throw;
+            }
         }
+        return destination;
     }
 
     bool EstDansLeTableau(const T* p) const

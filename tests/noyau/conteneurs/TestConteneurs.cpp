@@ -220,6 +220,52 @@ TEST(ConteneursListeT, ElementsPrisDansLaListeElleMeme)
     EXPECT_EQ(ll.DonneNombre(), 2u);
 }
 
+// An element whose copy assignment throws once the budget of copies is spent.
+struct Fragile
+{
+    static int copiesPermises;
+    int valeur = 0;
+    Fragile() = default;
+    explicit Fragile(int v) : valeur(v) {}
+    Fragile(const Fragile&) = default;
+    Fragile& operator=(const Fragile& autre)
+    {
+        if (copiesPermises-- <= 0)
+            throw std::runtime_error("copie refusee");
+        valeur = autre.valeur;
+        return *this;
+    }
+};
+int Fragile::copiesPermises = 1000;
+
+TEST(ConteneursListeT, CopieQuiEchoueLaisseLaListeIntacte)
+{
+    Fragile::copiesPermises = 1000;
+    vqz::ListeT<Fragile> source;
+    for (int i = 0; i < 4; ++i)
+        source.Ajoute(Fragile(i));
+    vqz::ListeT<Fragile> cible;
+    cible.Init(2);
+    cible.Ajoute(Fragile(7));
+    cible.Ajoute(Fragile(8));
+
+    // Assignment: the new array is complete before the old one goes.
+    Fragile::copiesPermises = 2;
+    EXPECT_THROW(cible = source, std::runtime_error);
+    // Growth on append.
+    Fragile::copiesPermises = 1;
+    EXPECT_THROW(cible.Ajoute(Fragile(9)), std::runtime_error);
+    Fragile::copiesPermises = 1000;
+    ASSERT_EQ(cible.DonneNombre(), 2u);
+    EXPECT_EQ(cible.DonneCapacite(), 2u);
+    EXPECT_EQ(cible[0].valeur, 7);
+    EXPECT_EQ(cible[1].valeur, 8);
+
+    Fragile::copiesPermises = 3;
+    EXPECT_THROW(vqz::ListeT<Fragile> copie(source), std::runtime_error);
+    Fragile::copiesPermises = 1000;
+}
+
 TEST(ConteneursListeT, TailleTropGrandePourLeTableau)
 {
     vqz::ListeT<std::uint64_t> l;
