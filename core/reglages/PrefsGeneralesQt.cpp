@@ -1,5 +1,6 @@
 #include "reglages/PrefsGeneralesQt.h"
 
+#include <functional>
 #include <memory>
 
 const char* const PrefsGeneralesQt::kSentinelleChaineVide = "ZZZVelborChaineVideZZZ";
@@ -33,6 +34,20 @@ private:
     QSettings& reglages;
     int nombre;
 };
+
+// A direct-mode key: the groups to enter (empty pieces kept) and the value's name inside them.
+struct CleDecoupee
+{
+    QStringList groupes;
+    QString nom;
+};
+
+CleDecoupee Decoupe(QString const& cle)
+{
+    CleDecoupee d{AvecBarresObliques(cle).split(QLatin1Char('/'), Qt::KeepEmptyParts), QString()};
+    d.nom = d.groupes.takeLast();
+    return d;
+}
 
 bool EstUneListe(QVariant const& v)
 {
@@ -100,12 +115,11 @@ QVariant PrefsGeneralesQt::Donne(UniChaine const& cle, QVariant const& defaut, b
     if (seulementSiExiste && !Existe(cle))
         return defaut;
     std::unique_ptr<QSettings> frais(CreeReglagesFrais());
-    QStringList pieces = AvecBarresObliques(cle).split(QLatin1Char('/'), Qt::KeepEmptyParts);
-    const QString nom = pieces.takeLast();
+    const CleDecoupee d = Decoupe(cle);
     QVariant valeur;
     {
-        StGroupes groupes(*frais, pieces);
-        valeur = frais->value(nom, QVariant());
+        StGroupes groupes(*frais, d.groupes);
+        valeur = frais->value(d.nom, QVariant());
     }
     return valeur.isNull() ? defaut : valeur;
 }
@@ -120,11 +134,10 @@ bool PrefsGeneralesQt::Mets(UniChaine const& cle, QVariant const& valeur)
     if (!PeutEcrire())
         return false;
     std::unique_ptr<QSettings> frais(CreeReglagesFrais());
-    QStringList pieces = AvecBarresObliques(cle).split(QLatin1Char('/'), Qt::KeepEmptyParts);
-    const QString nom = pieces.takeLast();
+    const CleDecoupee d = Decoupe(cle);
     {
-        StGroupes groupes(*frais, pieces);
-        frais->setValue(nom, valeur);
+        StGroupes groupes(*frais, d.groupes);
+        frais->setValue(d.nom, valeur);
     }
     // Written now, so that the answer says whether the file really holds the value.
     frais->sync();
@@ -142,10 +155,9 @@ bool PrefsGeneralesQt::Existe(UniChaine const& cle) const
     reglages->sync();
     if (reglages->contains(k))
         return true;
-    QStringList pieces = k.split(QLatin1Char('/'), Qt::KeepEmptyParts);
-    const QString nom = pieces.takeLast();
-    StGroupes groupes(*reglages, pieces);
-    return reglages->childGroups().contains(nom, Qt::CaseInsensitive);
+    const CleDecoupee d = Decoupe(k);
+    StGroupes groupes(*reglages, d.groupes);
+    return reglages->childGroups().contains(d.nom, Qt::CaseInsensitive);
 }
 
 bool PrefsGeneralesQt::PeutEcrire() const
@@ -202,22 +214,23 @@ bool PrefsGeneralesQt::DetruitEtElimineCleVides(UniChaine const& cle)
     }
 }
 
-QStringList PrefsGeneralesQt::DonneSousCles(UniChaine const& groupe) const
+QStringList PrefsGeneralesQt::Enfants(UniChaine const& groupe, QStringList (QSettings::*quoi)() const) const
 {
     if (EstModeAdaptateur())
         return QStringList();
     std::unique_ptr<QSettings> frais(CreeReglagesFrais());
     StGroupes groupes(*frais, AvecBarresObliques(groupe).split(QLatin1Char('/'), Qt::KeepEmptyParts));
-    return frais->childGroups();
+    return ((*frais).*quoi)();
+}
+
+QStringList PrefsGeneralesQt::DonneSousCles(UniChaine const& groupe) const
+{
+    return Enfants(groupe, &QSettings::childGroups);
 }
 
 QStringList PrefsGeneralesQt::DonneSousValeurs(UniChaine const& groupe) const
 {
-    if (EstModeAdaptateur())
-        return QStringList();
-    std::unique_ptr<QSettings> frais(CreeReglagesFrais());
-    StGroupes groupes(*frais, AvecBarresObliques(groupe).split(QLatin1Char('/'), Qt::KeepEmptyParts));
-    return frais->childKeys();
+    return Enfants(groupe, &QSettings::childKeys);
 }
 
 bool PrefsGeneralesQt::Lis()
@@ -288,31 +301,32 @@ void PrefsGeneralesQt::Aide_Ecris(QSettings& r, QString const& cle, QVariant con
     }
 }
 
-bool PrefsGeneralesQt::Ecris()
+bool PrefsGeneralesQt::EcrisDansLeGroupeAdaptateur(std::function<void(QSettings&)> const& ecriture)
 {
     if (!PeutEcrire() || !EstModeAdaptateur())
         return false;
     std::unique_ptr<QSettings> frais(CreeReglagesFrais());
     {
         StGroupes groupe(*frais, QStringList{GroupeAdaptateur()});
-        for (auto it = cache.constBegin(); it != cache.constEnd(); ++it)
-            Aide_Ecris(*frais, it.key(), it.value());
+        ecriture(*frais);
     }
     frais->sync();
     return frais->status() == QSettings::NoError;
 }
 
+bool PrefsGeneralesQt::Ecris()
+{
+    return EcrisDansLeGroupeAdaptateur(
+        [this](QSettings& r)
+        {
+            for (auto it = cache.constBegin(); it != cache.constEnd(); ++it)
+                Aide_Ecris(r, it.key(), it.value());
+        });
+}
+
 bool PrefsGeneralesQt::EcrisUneValeurEnModeAdaptateur(UniChaine const& cle, QVariant const& valeur)
 {
-    if (!PeutEcrire() || !EstModeAdaptateur())
-        return false;
-    std::unique_ptr<QSettings> frais(CreeReglagesFrais());
-    {
-        StGroupes groupe(*frais, QStringList{GroupeAdaptateur()});
-        Aide_Ecris(*frais, AvecBarresObliques(cle), valeur);
-    }
-    frais->sync();
-    return frais->status() == QSettings::NoError;
+    return EcrisDansLeGroupeAdaptateur([&](QSettings& r) { Aide_Ecris(r, AvecBarresObliques(cle), valeur); });
 }
 
 void PrefsGeneralesQt::Insere(PrefsGeneralesQt autre, UniChaine const& prefixe)

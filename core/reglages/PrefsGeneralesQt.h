@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 // Access to one settings file (INI text on Linux). Keys are "/"-separated paths; a backslash
 // counts as a slash.
 //
@@ -60,6 +62,11 @@ public:
 private:
     void Aide_Lis(QSettings& reglages, QString const& prefixe);
     static void Aide_Ecris(QSettings& reglages, QString const& cle, QVariant const& valeur);
+    // Sub-groups or value names of a group (direct mode), read on a fresh settings object.
+    QStringList Enfants(UniChaine const& groupe, QStringList (QSettings::*quoi)() const) const;
+    // Runs 'ecriture' inside the adapter group of a fresh settings object and writes the file;
+    // false when the store cannot write or is in direct mode.
+    bool EcrisDansLeGroupeAdaptateur(std::function<void(QSettings&)> const& ecriture);
     QSettings* CreeReglagesFrais() const;
     QString GroupeAdaptateur() const;
     bool EstModeAdaptateur() const;
