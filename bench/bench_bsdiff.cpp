@@ -9,6 +9,8 @@
 #include "application/ApplicateurMiseAJourThreadTraitement.h"
 #include "bsdiff/RoutinesBsdiff.h"
 
+#include "../tests/outil/DonneesEssai.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -40,49 +43,6 @@ void RemetPicAZero()
 {
     std::ofstream f("/proc/self/clear_refs");
     f << "5";
-}
-
-std::vector<unsigned char> DonneesExecutable(std::mt19937_64& alea, size_t taille)
-{
-    static const unsigned char opcodes[][4] = {{0x55, 0x48, 0x89, 0xe5}, {0x48, 0x83, 0xec, 0x10},
-                                               {0xc3, 0x90, 0x90, 0x90}, {0xe8, 0, 0, 0},
-                                               {0x8b, 0x45, 0xfc, 0x89}, {0x0f, 0x1f, 0x44, 0x00}};
-    static const char* const mots[] = {"Scribane", "Ravaudeur", "fichier", "dossier", "erreur", "%s: %d\n"};
-    std::vector<unsigned char> d;
-    d.reserve(taille + 64);
-    while (d.size() < taille)
-    {
-        const uint64_t r = alea();
-        switch (r % 8)
-        {
-        case 0:
-        case 1:
-        case 2:
-            d.insert(d.end(), opcodes[(r >> 8) % 6], opcodes[(r >> 8) % 6] + 4);
-            break;
-        case 3:
-        {
-            const uint32_t adresse = 0x401000u + static_cast<uint32_t>((r >> 8) % 0x10000) * 16;
-            const unsigned char* p = reinterpret_cast<const unsigned char*>(&adresse);
-            d.insert(d.end(), p, p + 4);
-            break;
-        }
-        case 4:
-            d.insert(d.end(), (r >> 8) % 24, 0);
-            break;
-        case 5:
-        {
-            const char* m = mots[(r >> 8) % 6];
-            d.insert(d.end(), m, m + std::strlen(m));
-            break;
-        }
-        default:
-            for (int i = 0; i < 4; ++i)
-                d.push_back(static_cast<unsigned char>(r >> (8 * (i + 2))));
-        }
-    }
-    d.resize(taille);
-    return d;
 }
 
 void EcrisFichier(const std::string& chemin, const std::vector<unsigned char>& d)
@@ -117,7 +77,7 @@ struct Paire
         const char* mo = std::getenv("BENCH_BSDIFF_MO");
         const size_t taille = static_cast<size_t>(mo ? std::atoi(mo) : 32) << 20;
         std::mt19937_64 alea(2026);
-        std::vector<unsigned char> a = DonneesExecutable(alea, taille);
+        std::vector<unsigned char> a = DonneesEssai::Executable(alea, taille);
         std::vector<unsigned char> n = a;
         // Scattered small edits (changed constants and call targets), a few inserted blocks.
         for (size_t i = 0; i < taille / 4096; ++i)
@@ -128,7 +88,7 @@ struct Paire
         }
         for (int i = 0; i < 8; ++i)
         {
-            const std::vector<unsigned char> bloc = DonneesExecutable(alea, 4096 + alea() % 65536);
+            const std::vector<unsigned char> bloc = DonneesEssai::Executable(alea, 4096 + alea() % 65536);
             n.insert(n.begin() + static_cast<std::ptrdiff_t>(alea() % n.size()), bloc.begin(), bloc.end());
         }
         tailleAncien = static_cast<int64_t>(a.size());
@@ -151,20 +111,37 @@ Paire& LaPaire()
     return p;
 }
 
-void Differ(benchmark::State& etat)
+// The argument vector of one call, over texts that it owns.
+struct Arguments
 {
-    Paire& p = LaPaire();
-    std::vector<std::string> args = {"bsdiff", p.ancien, p.nouveau, p.patch};
+    std::vector<std::string> textes;
     std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    RemetPicAZero();
-    for (auto _ : etat)
-        benchmark::DoNotOptimize(RoutinesBsdiff::bsdiff_main(4, argv.data()));
+
+    explicit Arguments(std::vector<std::string> liste) : textes(std::move(liste))
+    {
+        for (std::string& texte : textes)
+            argv.push_back(&texte[0]);
+    }
+};
+
+// The new file's MiB per second and the step's peak memory; returns the peak in bytes.
+double CompteDebitEtPic(benchmark::State& etat, const Paire& p)
+{
     const double pic = static_cast<double>(PicMemoire());
     etat.counters["Mo"] = benchmark::Counter(static_cast<double>(p.tailleNouveau) / (1 << 20),
                                              benchmark::Counter::kIsIterationInvariantRate);
     etat.counters["pic_Mio"] = pic / (1 << 20);
+    return pic;
+}
+
+void Differ(benchmark::State& etat)
+{
+    Paire& p = LaPaire();
+    Arguments args({"bsdiff", p.ancien, p.nouveau, p.patch});
+    RemetPicAZero();
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(RoutinesBsdiff::bsdiff_main(4, args.argv.data()));
+    const double pic = CompteDebitEtPic(etat, p);
     etat.counters["pic/(17a+2n)"] = pic / (17.0 * p.tailleAncien + 2.0 * p.tailleNouveau);
     std::FILE* f = std::fopen(p.patch.c_str(), "rb");
     if (f)
@@ -180,21 +157,15 @@ void Differ(benchmark::State& etat)
 void Patcher(benchmark::State& etat)
 {
     Paire& p = LaPaire();
-    std::vector<std::string> args = {"bspatch", p.ancien, p.resultat, p.patch};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
+    Arguments args({"bspatch", p.ancien, p.resultat, p.patch});
     ApplicateurMiseAJourThreadTraitement travailleur(nullptr, nullptr);
     RemetPicAZero();
     int code = 0;
     for (auto _ : etat)
-        code = travailleur.bspatch_main(4, argv.data());
+        code = travailleur.bspatch_main(4, args.argv.data());
     if (code != 0)
         etat.SkipWithError("the patcher failed");
-    const double pic = static_cast<double>(PicMemoire());
-    etat.counters["Mo"] = benchmark::Counter(static_cast<double>(p.tailleNouveau) / (1 << 20),
-                                             benchmark::Counter::kIsIterationInvariantRate);
-    etat.counters["pic_Mio"] = pic / (1 << 20);
+    CompteDebitEtPic(etat, p);
 }
 
 void TriDesSuffixes(benchmark::State& etat, int genre)

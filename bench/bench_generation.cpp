@@ -10,6 +10,8 @@
 #include "generation/GenerateurMiseAJour.h"
 #include "paquet/ControleurMiseAJour.h"
 
+#include "../tests/outil/DonneesEssai.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -28,15 +30,7 @@
 
 namespace {
 
-QByteArray Octets(int taille, unsigned graine)
-{
-    QByteArray octets(taille, '\0');
-    for (int i = 0; i < taille; ++i) {
-        graine = graine * 1103515245u + 12345u;
-        octets[i] = char(graine >> 16);
-    }
-    return octets;
-}
+using DonneesEssai::Octets;
 
 void Ecris(QString const& chemin, QByteArray const& octets)
 {

@@ -5,6 +5,8 @@
 #include "paquet/ControleurMiseAJour.h"
 #include "systeme/Crc32.h"
 
+#include "../outil/DonneesEssai.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,6 +24,8 @@
 #include <memory>
 
 namespace {
+
+using DonneesEssai::Octets;
 
 using Action = ControleurMiseAJour::Action;
 
@@ -91,16 +95,6 @@ QByteArray Lis(QString const& chemin)
 {
     QFile fichier(chemin);
     return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
-}
-
-QByteArray Octets(int taille, unsigned graine)
-{
-    QByteArray octets(taille, '\0');
-    for (int i = 0; i < taille; ++i) {
-        graine = graine * 1103515245u + 12345u;
-        octets[i] = char(graine >> 16);
-    }
-    return octets;
 }
 
 std::uint32_t Crc(QByteArray const& octets)

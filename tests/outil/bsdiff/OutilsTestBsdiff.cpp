@@ -1,5 +1,7 @@
 #include "OutilsTestBsdiff.h"
 
+#include "../DonneesEssai.h"
+
 #include "application/ApplicateurMiseAJourThreadTraitement.h"
 #include "bsdiff/RoutinesBsdiff.h"
 
@@ -162,41 +164,8 @@ Decoupage Decoupe(const QByteArray& patch)
 
 QByteArray DonneesExecutable(std::mt19937_64& alea, int64_t taille)
 {
-    static const unsigned char opcodes[][4] = {{0x55, 0x48, 0x89, 0xe5}, {0x48, 0x83, 0xec, 0x10},
-                                               {0xc3, 0x90, 0x90, 0x90}, {0xe8, 0, 0, 0},
-                                               {0x8b, 0x45, 0xfc, 0x89}, {0x0f, 0x1f, 0x44, 0x00}};
-    static const char* const mots[] = {"Scribane", "Ravaudeur", "fichier", "dossier", "erreur", "%s: %d\n"};
-    QByteArray d;
-    d.reserve(static_cast<int>(taille));
-    while (d.size() < taille)
-    {
-        const uint64_t r = alea();
-        switch (r % 8)
-        {
-        case 0:
-        case 1:
-        case 2:
-            d.append(reinterpret_cast<const char*>(opcodes[(r >> 8) % 6]), 4);
-            break;
-        case 3:
-        {
-            const uint32_t adresse = 0x401000u + static_cast<uint32_t>((r >> 8) % 0x10000) * 16;
-            d.append(reinterpret_cast<const char*>(&adresse), 4);
-            break;
-        }
-        case 4:
-            d.append(static_cast<int>((r >> 8) % 24), '\0');
-            break;
-        case 5:
-            d.append(mots[(r >> 8) % 6]);
-            break;
-        default:
-            for (int i = 0; i < 4; ++i)
-                d.append(static_cast<char>(r >> (8 * (i + 2))));
-        }
-    }
-    d.resize(static_cast<int>(taille));
-    return d;
+    const std::vector<unsigned char> d = DonneesEssai::Executable(alea, static_cast<size_t>(taille));
+    return QByteArray(reinterpret_cast<const char*>(d.data()), static_cast<int>(d.size()));
 }
 
 QByteArray Modifie(std::mt19937_64& alea, const QByteArray& ancien, int nbEdits, int nbInsertions)
