@@ -13,19 +13,19 @@ ravaudeur="$(readlink -f "$1")"
 exemples="$(cd "$(dirname "$0")/../examples" && pwd -P)"
 sortie="$(mktemp -d "${TMPDIR:-/tmp}/ravaudeur-exemple.XXXXXX")"
 
-# The roots must be absolute and canonical.
+# The roots must be absolute and canonical. Paths are quoted: an unquoted comma would make a list.
 cat > "$sortie/tache.ini" <<INI
 [Source]
-Repertoire=$exemples/ancien
+Repertoire="$exemples/ancien"
 Version=9.0
 [Destination]
-Repertoire=$exemples/nouveau
+Repertoire="$exemples/nouveau"
 Version=9.1
 [MAJ]
 Description="Scribane 9.1 : dictionnaire espagnol, modèles de lettres, correctifs."
 MetsAJourScribane=1
-Donnees=$sortie/Scribane-9.0-9.1.donnees
-Controle=$sortie/Scribane-9.0-9.1.controle
+Donnees="$sortie/Scribane-9.0-9.1.donnees"
+Controle="$sortie/Scribane-9.0-9.1.controle"
 INI
 
 # The work folder Maj-9.0-9.1 goes into the temporary folder: keep it in ours. The progress lines
