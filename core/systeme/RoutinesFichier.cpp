@@ -17,6 +17,7 @@
 #include <boost/locale/format.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <locale>
 #include <sstream>
 
@@ -100,8 +101,17 @@ bool EstBinaire(UniChaine const& chemin)
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray octets = fichier.readAll();
-    return !octets.isEmpty() && octets.contains('\0');
+    // Read in pieces up to the first NUL: a file of any size is answered without being held
+    // in memory whole.
+    char morceau[65536];
+    for (;;)
+    {
+        const qint64 lu = fichier.read(morceau, sizeof morceau);
+        if (lu <= 0)
+            return false;
+        if (memchr(morceau, '\0', size_t(lu)))
+            return true;
+    }
 }
 
 bool EstRTF(UniChaine const& chemin)
@@ -201,15 +211,17 @@ bool CopieFichier(UniChemin const& source, UniChemin const& destination)
         return false;
 
     // A file copied onto itself (the same path, a hard link, or a link to it) would be emptied.
-    struct stat etatSource;
-    struct stat etatDestination;
-    if (stat(OctetsChemin(cheminSource).constData(), &etatSource) != 0)
+    // stat64: a plain stat of a 32-bit build fails on files of 2 GiB and more.
+    struct stat64 etatSource;
+    struct stat64 etatDestination;
+    if (stat64(OctetsChemin(cheminSource).constData(), &etatSource) != 0)
         return false;
-    if (lstat(OctetsChemin(cheminDestination).constData(), &etatDestination) == 0 &&
-        etatSource.st_dev == etatDestination.st_dev && etatSource.st_ino == etatDestination.st_ino)
+    const auto MemeFichier = [&etatSource](const struct stat64& autre) {
+        return etatSource.st_dev == autre.st_dev && etatSource.st_ino == autre.st_ino;
+    };
+    if (lstat64(OctetsChemin(cheminDestination).constData(), &etatDestination) == 0 && MemeFichier(etatDestination))
         return false;
-    if (stat(OctetsChemin(cheminDestination).constData(), &etatDestination) == 0 &&
-        etatSource.st_dev == etatDestination.st_dev && etatSource.st_ino == etatDestination.st_ino)
+    if (stat64(OctetsChemin(cheminDestination).constData(), &etatDestination) == 0 && MemeFichier(etatDestination))
         return false;
 
     QFile lecture(cheminSource);
