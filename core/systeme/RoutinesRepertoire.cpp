@@ -34,6 +34,13 @@ QDir::Filters FiltreSousDossiers(bool avecLiens)
     return avecLiens ? kSousDossiers : kSousDossiers | QDir::NoSymLinks;
 }
 
+QString AvecBarreFinale(QString chemin)
+{
+    if (!chemin.endsWith(QLatin1Char('/')))
+        chemin.append(QLatin1Char('/'));
+    return chemin;
+}
+
 QString Enfant(const QString& dossier, const QString& nom)
 {
     return QDir::toNativeSeparators(dossier + QLatin1Char('/') + nom);
@@ -83,14 +90,15 @@ QList<UniChaine> ListeAvecLimites(const QString& dossier, bool avecDossiers, int
     return liste;
 }
 
-using IdentiteDossier = std::pair<dev_t, ino_t>;
+using IdentiteDossier = std::pair<decltype(stat64::st_dev), decltype(stat64::st_ino)>;
 
 QList<UniChaine> ListeSansLimites(const QString& dossier, bool avecDossiers, bool avecLiens, bool recursif,
                                   const QString& filtre, std::set<IdentiteDossier>& chemin)
 {
     QList<UniChaine> liste;
-    struct stat etat;
-    if (stat(QFile::encodeName(dossier).constData(), &etat) != 0)
+    // stat64: in a 32-bit build a plain stat fails on inode numbers above 32 bits.
+    struct stat64 etat;
+    if (stat64(QFile::encodeName(dossier).constData(), &etat) != 0)
         return liste;
     // A folder already on the walk path (reached again through a link) is not walked twice.
     const IdentiteDossier identite(etat.st_dev, etat.st_ino);
@@ -154,9 +162,7 @@ void DonneNomDuFichier(UniChaine const& chemin, UniChaine& nom)
 
 void AjouteBackslashFinRepertoire(UniChaine& chemin)
 {
-    QString texte = chemin;
-    if (!texte.endsWith(QLatin1Char('/')))
-        chemin = texte + QLatin1Char('/');
+    chemin = AvecBarreFinale(chemin);
 }
 
 void EnleveBackslashFinRepertoire(UniChaine& chemin)
@@ -173,10 +179,7 @@ void NettoieRepertoire(UniChaine& chemin)
 {
     if (chemin.EstVide())
         return;
-    QString texte = QDir::toNativeSeparators(QDir::cleanPath(chemin));
-    if (!texte.endsWith(QLatin1Char('/')))
-        texte.append(QLatin1Char('/'));
-    chemin = texte;
+    chemin = AvecBarreFinale(QDir::toNativeSeparators(QDir::cleanPath(chemin)));
 }
 
 bool CreeRepertoire(UniChaine chemin)
@@ -223,9 +226,7 @@ int64_t DonneTailleRepertoire(UniChaine dossier)
 {
     const QList<UniChaine> fichiers =
         ListeTousLesFichiers(dossier, false, 4096, 33554432, true, UniChaine(QStringLiteral("*")));
-    QString base = dossier;
-    if (!base.endsWith(QLatin1Char('/')))
-        base.append(QLatin1Char('/'));
+    const QString base = AvecBarreFinale(dossier);
     int64_t total = 0;
     for (const UniChaine& fichier : fichiers)
         total += QFileInfo(base + QString(fichier)).size();
@@ -306,10 +307,7 @@ UniChaine DonneDossierBureauUtilisateur()
 
 void DonneDossierUserAppData(UniChaine& dossier)
 {
-    QString texte = QDir::toNativeSeparators(QDir::homePath());
-    if (!texte.endsWith(QLatin1Char('/')))
-        texte.append(QLatin1Char('/'));
-    dossier = texte;
+    dossier = AvecBarreFinale(QDir::toNativeSeparators(QDir::homePath()));
 }
 
 UniChaine DonneDossierUserAppDataVelborique()
@@ -322,10 +320,7 @@ UniChaine DonneDossierUserAppDataVelborique()
 
 void DonneDossierTemporaire(UniChaine& dossier)
 {
-    QString texte = QDir::tempPath();
-    if (!texte.endsWith(QLatin1Char('/')))
-        texte.append(QLatin1Char('/'));
-    dossier = QDir::toNativeSeparators(texte);
+    dossier = QDir::toNativeSeparators(AvecBarreFinale(QDir::tempPath()));
 }
 
 void DonneNomFichierTemporaire(UniChaine& chemin, UniChaine const& prefixe, UniChaine const& suffixe)
@@ -334,10 +329,7 @@ void DonneNomFichierTemporaire(UniChaine& chemin, UniChaine const& prefixe, UniC
     chiffres.remove(QLatin1Char('{'));
     chiffres.remove(QLatin1Char('}'));
     chiffres.remove(QLatin1Char('-'));
-    QString dossier = QDir::tempPath();
-    if (!dossier.endsWith(QLatin1Char('/')))
-        dossier.append(QLatin1Char('/'));
-    chemin = QDir::toNativeSeparators(dossier + QString(prefixe) + chiffres + QString(suffixe));
+    chemin = QDir::toNativeSeparators(AvecBarreFinale(QDir::tempPath()) + QString(prefixe) + chiffres + QString(suffixe));
 }
 
 void DonneDossierAvecNomAleatoire(UniChaine& chemin)
