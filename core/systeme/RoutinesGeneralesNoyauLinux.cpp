@@ -2,7 +2,6 @@
 #include "systeme/RoutinesGeneralesNoyauLinux_p.h"
 
 #include "systeme/AnalyseTextesSysteme.h"
-#include "systeme/RoutinesGeneralesQt.h"
 #include "systeme/RoutinesRepertoire.h"
 #include "texte/UniChemin.h"
 
@@ -30,8 +29,9 @@
 namespace
 {
 // Reads at most `maximum` bytes of a file with plain system calls (works for "/proc" files, whose
-// size is reported as 0); false when it does not open.
-bool LisDebutFichier(const QByteArray& chemin, int maximum, QByteArray* contenu)
+// size is reported as 0); with `jusquALaFinDuPremierChamp`, stops after the piece that holds the
+// first NUL or line feed. False when the file does not open.
+bool LisDebutFichier(const QByteArray& chemin, int maximum, QByteArray* contenu, bool jusquALaFinDuPremierChamp = false)
 {
     const int fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -49,34 +49,21 @@ bool LisDebutFichier(const QByteArray& chemin, int maximum, QByteArray* contenu)
             if (lu <= 0)
                 break;
             contenu->append(morceau, int(lu));
+            if (jusquALaFinDuPremierChamp &&
+                (memchr(morceau, '\0', size_t(lu)) || memchr(morceau, '\n', size_t(lu))))
+                break;
         }
     }
     ::close(fd);
     return true;
 }
 
-// The first line of a "/proc/<pid>/cmdline", read until the program's NUL or a line feed: only
-// the program counts, so the rest of a long command line is never read.
+// The start of a "/proc/<pid>/cmdline": only the program counts, so the rest of a long command
+// line is never read.
 QByteArray LisProgrammeLigneDeCommande(const QByteArray& chemin)
 {
     QByteArray contenu;
-    const int fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return contenu;
-    const int kMaximum = 1 << 20;
-    char morceau[4096];
-    while (contenu.size() < kMaximum)
-    {
-        const ssize_t lu = ::read(fd, morceau, sizeof morceau);
-        if (lu < 0 && errno == EINTR)
-            continue;
-        if (lu <= 0)
-            break;
-        contenu.append(morceau, int(lu));
-        if (memchr(morceau, '\0', size_t(lu)) || memchr(morceau, '\n', size_t(lu)))
-            break;
-    }
-    ::close(fd);
+    LisDebutFichier(chemin, 1 << 20, &contenu, true);
     return contenu;
 }
 
@@ -448,8 +435,9 @@ void ReduirePrioriteIO(int)
 
 int32_t ObtenirTailleFichier(UniChemin chemin)
 {
-    struct stat etat;
-    if (stat(QString(chemin).toUtf8().constData(), &etat) != 0)
+    // stat64: a plain stat of a 32-bit build fails on files of 2 GiB and more.
+    struct stat64 etat;
+    if (stat64(QString(chemin).toUtf8().constData(), &etat) != 0)
         return -1;
     return int32_t(uint32_t(uint64_t(etat.st_size) & 0xFFFFFFFFu));
 }
@@ -498,23 +486,38 @@ QString PremierFichierRelease()
     }
     return QString();
 }
+
+// The first release file that exists, read whole up to 1 MiB: release files are a few lines, and
+// a file that never ends (a device in its place) is not read for ever. False when none exists or
+// it does not open.
+bool LisPremierFichierRelease(QByteArray* texte)
+{
+    const QString fichier = PremierFichierRelease();
+    if (fichier.isEmpty())
+        return false;
+    QFile release(fichier);
+    if (!release.open(QIODevice::ReadOnly))
+        return false;
+    *texte = release.read(1 << 20);
+    return true;
+}
 } // namespace
 
 QString DonneContenuFichierEtcRelease()
 {
-    const QString fichier = PremierFichierRelease();
-    return fichier.isEmpty() ? QString() : RoutinesGeneralesQt::ContenuFichier(fichier);
+    QByteArray texte;
+    if (!LisPremierFichierRelease(&texte))
+        return QString();
+    // Decoded like RoutinesGeneralesQt::ContenuFichier: UTF-8 up to the first NUL byte.
+    const int nul = texte.indexOf('\0');
+    return QString::fromUtf8(texte.constData(), nul < 0 ? texte.size() : nul);
 }
 
 QStringList DonneContenuFichierEtcReleaseEnListe()
 {
-    const QString fichier = PremierFichierRelease();
-    if (fichier.isEmpty())
+    QByteArray texte;
+    if (!LisPremierFichierRelease(&texte))
         return QStringList();
-    QFile release(fichier);
-    if (!release.open(QIODevice::ReadOnly))
-        return QStringList();
-    // Release files are a few lines: 1 MiB is far more than any holds.
-    return RoutinesAnalyseTextesSysteme::ListeDepuisTexteRelease(release.read(1 << 20));
+    return RoutinesAnalyseTextesSysteme::ListeDepuisTexteRelease(texte);
 }
 } // namespace RoutinesGeneralesNoyauLinux
