@@ -284,10 +284,8 @@ bool MettreChaineDansMemoirePartagee(QSharedMemory& memoire, QString cle, QStrin
         return false;
     if (!memoire.lock())
         return false;
-    const int aCopier = qMin(taille, memoire.size());
-    // The text's units and its terminating zero unit.
-    QByteArray octets(reinterpret_cast<const char*>(texte.utf16()), taille);
-    std::memcpy(memoire.data(), octets.constData(), size_t(aCopier));
+    // The text's units and its terminating zero unit (utf16() is zero-terminated).
+    std::memcpy(memoire.data(), texte.utf16(), size_t(qMin(taille, memoire.size())));
     return memoire.unlock();
 }
 
