@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the routines' tests: environment variables and current folder changed for one test
-// and put back, and a folder of logging fake commands put first on PATH.
+// Helpers of the routines' tests: files written in one call, environment variables and current
+// folder changed for one test and put back, and a folder of logging fake commands put first on PATH.
 
 #include <QByteArray>
 #include <QDir>
@@ -11,10 +11,22 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+
+// Writes the file whole, making its missing parent folders first.
+inline void EcrisFichier(const QString& chemin, const QByteArray& contenu)
+{
+    QDir().mkpath(QFileInfo(chemin).absolutePath());
+    QFile fichier(chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly)) << chemin.toStdString();
+    ASSERT_EQ(fichier.write(contenu), contenu.size()) << chemin.toStdString();
+}
 
 // Sets (or, with a null value, removes) a variable until the end of the scope.
 class VariableTemporaire

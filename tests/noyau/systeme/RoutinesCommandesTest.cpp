@@ -21,16 +21,6 @@
 
 using namespace RoutinesGeneralesNoyauLinux;
 
-namespace
-{
-void EcrisFichier(const QString& chemin, const QByteArray& contenu)
-{
-    QFile fichier(chemin);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly)) << chemin.toStdString();
-    fichier.write(contenu);
-}
-} // namespace
-
 TEST(RoutinesCommandes, WhichRecoitLaCommandeApresDeuxTirets)
 {
     CommandesFactices factices;
@@ -177,7 +167,8 @@ TEST(RoutinesCommandes, ChmodIntrouvable)
 {
     QTemporaryDir vide;
     VariableTemporaire chemin("PATH", QFile::encodeName(vide.path()));
-    EXPECT_EQ(ajouteDroitEcriture(UniChaine(QStringLiteral("/tmp"))), -1);
+    EcrisFichier(vide.filePath("f"), "x");
+    EXPECT_EQ(ajouteDroitEcriture(UniChaine(vide.filePath("f"))), -1);
 }
 
 TEST(RoutinesCommandes, FureteurExterneParXdgOpen)
@@ -206,9 +197,38 @@ TEST(RoutinesCommandes, FureteurExterneParXdgOpen)
 
 namespace
 {
-// Runs the ping driver in a private mount namespace where /bin holds a copy of the driver as
-// "ping"; the marker file proves the mount took effect. Returns the driver's answer, or a text
-// starting with "sauter" when the namespace cannot be made here.
+// Runs `programme` with `arguments` in a private mount namespace where `source` is bound over
+// `cible`; the shell test `sonde` of `temoin` (for example -e of a marker file) proves that the
+// mount took effect. Returns the program's output, or a text starting with "sauter" when the
+// namespace cannot be made here.
+QByteArray LanceDansUnEspaceDeMontage(const QString& source, const QString& cible, const char* sonde,
+                                      const QString& temoin, const QString& programme, const QStringList& arguments,
+                                      const QProcessEnvironment& environnement = QProcessEnvironment::systemEnvironment())
+{
+    QProcess espace;
+    espace.setProcessEnvironment(environnement);
+    espace.start("unshare", QStringList{"-m", "sh", "-c",
+                                        "mount --bind \"$1\" \"$2\" 2>/dev/null && [ \"$3\" \"$4\" ] || exit 77; "
+                                        "shift 4; exec \"$@\"",
+                                        "sh", source, cible, QString::fromLatin1(sonde), temoin, programme} +
+                                arguments);
+    if (!espace.waitForFinished(30000) || espace.exitStatus() != QProcess::NormalExit)
+    {
+        espace.kill();
+        espace.waitForFinished(1000);
+        return "sauter: unshare";
+    }
+    if (espace.exitCode() == 77 || (espace.exitCode() != 0 && espace.readAllStandardOutput().isEmpty()))
+        return "sauter: montage";
+    return espace.readAllStandardOutput().trimmed();
+}
+
+bool PeutMonter()
+{
+    return geteuid() == 0 && !QStandardPaths::findExecutable("unshare").isEmpty();
+}
+
+// The ping driver, with /bin holding a copy of it as "ping".
 QByteArray PingDansUnEspaceDeMontage(const QString& hote, const QString& journal)
 {
     QTemporaryDir faux;
@@ -216,29 +236,17 @@ QByteArray PingDansUnEspaceDeMontage(const QString& hote, const QString& journal
                                            QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
     if (!QFile::copy(PILOTE_ROUTINES_PING, faux.filePath("ping")))
         return "sauter: copie";
-    QFile marqueur(faux.filePath("marqueur-ravaudeur"));
-    marqueur.open(QIODevice::WriteOnly);
-    marqueur.close();
-    const QString bin = QFileInfo("/bin").canonicalFilePath();
-    QProcess espace;
+    EcrisFichier(faux.filePath("marqueur-ravaudeur"), QByteArray());
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     environnement.insert("RAVAUDEUR_JOURNAL_PING", journal);
-    espace.setProcessEnvironment(environnement);
-    espace.start("unshare", {"-m", "sh", "-c",
-                             "mount --bind \"$1\" \"$2\" 2>/dev/null && [ -e /bin/marqueur-ravaudeur ] || exit 77; "
-                             "exec \"$3\" \"$4\"",
-                             "sh", faux.path(), bin, PILOTE_ROUTINES_PING, hote});
-    if (!espace.waitForFinished(30000) || espace.exitStatus() != QProcess::NormalExit)
-        return "sauter: unshare";
-    if (espace.exitCode() == 77 || (espace.exitCode() != 0 && espace.readAllStandardOutput().isEmpty()))
-        return "sauter: montage";
-    return espace.readAllStandardOutput().trimmed();
+    return LanceDansUnEspaceDeMontage(faux.path(), QFileInfo("/bin").canonicalFilePath(), "-e",
+                                      "/bin/marqueur-ravaudeur", PILOTE_ROUTINES_PING, {hote}, environnement);
 }
 } // namespace
 
 TEST(RoutinesCommandes, PingRecoitLHoteApresDeuxTirets)
 {
-    if (geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
+    if (!PeutMonter())
         GTEST_SKIP() << "a mount namespace needs root and unshare";
     QTemporaryDir travail;
     const QString journal = travail.filePath("ping.log");
@@ -251,6 +259,33 @@ TEST(RoutinesCommandes, PingRecoitLHoteApresDeuxTirets)
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
     const char attendu[] = "-c\0" "3\0" "--\0" "hote-joignable\0" "-c\0" "3\0" "--\0" "-f\0";
     EXPECT_EQ(fichier.readAll(), QByteArray(attendu, sizeof attendu - 1));
+}
+
+TEST(RoutinesCommandes, FichierReleaseSansFinLuBorne)
+{
+    if (!PeutMonter())
+        GTEST_SKIP() << "a mount namespace needs root and unshare";
+    QString release;
+    for (const QString& fichier : DonneFichiersRelease())
+    {
+        if (QFileInfo(fichier).isFile())
+        {
+            release = fichier;
+            break;
+        }
+    }
+    if (release.isEmpty())
+        GTEST_SKIP() << "no release file to stand in for";
+    // The first release file becomes /dev/zero: a text without end, made of NUL bytes.
+    const QByteArray sortie = LanceDansUnEspaceDeMontage("/dev/zero", release, "-c", release, PILOTE_ROUTINES_RELEASE, {});
+    if (sortie.startsWith("sauter"))
+        GTEST_SKIP() << sortie.constData();
+    const QList<QByteArray> lignes = sortie.split('\n');
+    ASSERT_EQ(lignes.size(), 3) << sortie.constData();
+    EXPECT_EQ(lignes.at(0), QByteArray("0")); // the text stops at the first NUL
+    EXPECT_GT(lignes.at(1).toInt(), 0);
+    // Read bounded: far from the gibibytes that reading to the end would take.
+    EXPECT_LT(lignes.at(2).toLongLong(), qint64(256) << 20);
 }
 
 TEST(RoutinesCommandes, ReductionDePrioriteParIonice)

@@ -22,13 +22,6 @@
 
 namespace
 {
-void EcrisFichier(const QString& chemin, const QByteArray& contenu)
-{
-    QFile fichier(chemin);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly)) << chemin.toStdString();
-    fichier.write(contenu);
-}
-
 QByteArray Contenu(const QString& chemin)
 {
     QFile fichier(chemin);
@@ -186,6 +179,15 @@ TEST(RoutinesFichier, TypesEtContenus)
     EXPECT_FALSE(EstBinaire(U("texte")));
     EXPECT_FALSE(EstBinaire(U("vide")));
     EXPECT_FALSE(EstBinaire(U("absent")));
+    // A NUL far from the start is found, and a file too large to be held in memory whole (3 GiB,
+    // sparse: all NULs) is still answered.
+    EcrisFichier(travail.filePath("nul-loin"), QByteArray(200000, 'x') + QByteArray(1, '\0'));
+    EXPECT_TRUE(EstBinaire(U("nul-loin")));
+    QFile grand(travail.filePath("grand"));
+    ASSERT_TRUE(grand.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(grand.resize(qint64(3) << 30));
+    grand.close();
+    EXPECT_TRUE(EstBinaire(U("grand")));
     EXPECT_TRUE(EstRTF(U("rtf")));
     EXPECT_FALSE(EstRTF(U("court")));
     EXPECT_FALSE(EstRTF(U("absent")));

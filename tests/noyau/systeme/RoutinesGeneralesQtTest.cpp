@@ -158,6 +158,9 @@ TEST(RoutinesGeneralesQt, ChaineAleatoire)
 
 TEST(RoutinesGeneralesQt, MemoirePartagee)
 {
+    // The segments' key files go to the temporary folder.
+    QTemporaryDir temporaire;
+    VariableTemporaire varTmp("TMPDIR", QFile::encodeName(temporaire.path()));
     const QString cle = "RavaudeurEssai" + QString::number(QRandomGenerator::global()->generate());
     QSharedMemory memoire;
     const QString texte = QStringLiteral("texte partagé \u00ab\u00a0x\u00a0\u00bb");

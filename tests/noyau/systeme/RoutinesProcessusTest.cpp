@@ -200,6 +200,12 @@ TEST(RoutinesProcessus, TailleDeFichierSur32Bits)
     fichier.close();
     EXPECT_EQ(ObtenirTailleFichier(UniChemin(chemin)), 5);
     EXPECT_EQ(ObtenirTailleFichier(UniChemin(dossier.filePath("absent"))), -1);
+    // 4 GiB + 5 bytes (sparse): the low 32 bits, in the 32-bit build too.
+    QFile grand(dossier.filePath("grand"));
+    ASSERT_TRUE(grand.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(grand.resize((qint64(1) << 32) + 5));
+    grand.close();
+    EXPECT_EQ(ObtenirTailleFichier(UniChemin(grand.fileName())), 5);
 }
 
 TEST(RoutinesProcessus, MotDuSysteme)

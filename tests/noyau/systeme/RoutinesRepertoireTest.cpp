@@ -19,14 +19,6 @@ using namespace RoutinesRepertoire;
 
 namespace
 {
-void EcrisFichier(const QString& chemin, const QByteArray& contenu)
-{
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QFile fichier(chemin);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly)) << chemin.toStdString();
-    fichier.write(contenu);
-}
-
 QStringList Textes(const QList<UniChaine>& liste)
 {
     QStringList textes;
