@@ -45,41 +45,6 @@ bool TronconsEgaux(QChar const* a, int na, QChar const* b, int nb, unsigned malg
     return true;
 }
 
-// Whether the suffix b ends a, walking both backwards; under the ligature tolerance a ligature
-// on one side matches its two letters on the other, so the stretch of a may be longer or
-// shorter than b, but never reaches before the start of a.
-bool FinitParLigature(QChar const* a, int na, QChar const* b, int nb, unsigned malgray)
-{
-    int i = na - 1;
-    int j = nb - 1;
-    while (i >= 0 && j >= 0)
-    {
-        char16_t const ua = a[i].unicode();
-        char16_t const ub = b[j].unicode();
-        char16_t const* lettres = UniChaineTolerance::LettresLigature(ua);
-        if (lettres && j >= 1 && UniChaineTolerance::UnitesEgales(b[j - 1].unicode(), lettres[0], malgray)
-            && UniChaineTolerance::UnitesEgales(ub, lettres[1], malgray))
-        {
-            i -= 1;
-            j -= 2;
-            continue;
-        }
-        lettres = UniChaineTolerance::LettresLigature(ub);
-        if (lettres && i >= 1 && UniChaineTolerance::UnitesEgales(a[i - 1].unicode(), lettres[0], malgray)
-            && UniChaineTolerance::UnitesEgales(ua, lettres[1], malgray))
-        {
-            i -= 2;
-            j -= 1;
-            continue;
-        }
-        if (!UniChaineTolerance::UnitesEgales(ua, ub, malgray))
-            return false;
-        --i;
-        --j;
-    }
-    return j < 0;
-}
-
 } // namespace
 
 int UniChaine::Compare(UniChaine const& autre) const
@@ -135,8 +100,8 @@ bool UniChaine::TerminePar(UniChaine const& suffixe, Malgray malgray) const
         return TerminePar(suffixe);
     int const n = suffixe.texte.size();
     if (malgray & kMalgrayLigatures)
-        return FinitParLigature(texte.constData(), texte.size(), suffixe.texte.constData(), n,
-                                malgray);
+        return UniChaineTolerance::ParcoursLigature<true>(
+            texte.constData(), texte.size(), suffixe.texte.constData(), n, malgray, false);
     if (texte.size() < n)
         return false;
     return TronconsEgaux(texte.constData() + (texte.size() - n), n, suffixe.texte.constData(), n,

@@ -52,37 +52,43 @@ inline char16_t const* LettresLigature(char16_t u)
 
 // Walks a and b side by side under the ligature tolerance (the other bits apply to each unit):
 // a ligature on one side matches its two letters on the other. With jusquALaFinDeA the walk
-// must use up both stretches; otherwise using up b is enough (a search for b at the start of
-// a). *consommeA (optional) receives the number of units of a that matched.
+// must use up both stretches; otherwise using up b is enough (b found at the start of a, or,
+// walking DepuisLaFin, at its end). *consommeA (optional) receives the number of units of a
+// that matched.
+template <bool DepuisLaFin = false>
 inline bool ParcoursLigature(QChar const* a, int na, QChar const* b, int nb, unsigned malgray,
                              bool jusquALaFinDeA, int* consommeA = nullptr)
 {
+    // The k-th unit met by the walk.
+    auto ua = [a, na](int k) { return (DepuisLaFin ? a[na - 1 - k] : a[k]).unicode(); };
+    auto ub = [b, nb](int k) { return (DepuisLaFin ? b[nb - 1 - k] : b[k]).unicode(); };
+    // Whether the unit l is a ligature whose letters, in walking order, are x then y.
+    auto ligatureDe = [malgray](char16_t l, char16_t x, char16_t y) {
+        char16_t const* lettres = LettresLigature(l);
+        return lettres && UnitesEgales(x, lettres[DepuisLaFin ? 1 : 0], malgray)
+            && UnitesEgales(y, lettres[DepuisLaFin ? 0 : 1], malgray);
+    };
     int i = 0;
     int j = 0;
     while (i < na && j < nb)
     {
-        char16_t const ua = a[i].unicode();
-        char16_t const ub = b[j].unicode();
-        char16_t const* lettres = LettresLigature(ua);
-        if (lettres && j + 1 < nb && UnitesEgales(ub, lettres[0], malgray)
-            && UnitesEgales(b[j + 1].unicode(), lettres[1], malgray))
+        if (j + 1 < nb && ligatureDe(ua(i), ub(j), ub(j + 1)))
         {
             i += 1;
             j += 2;
-            continue;
         }
-        lettres = LettresLigature(ub);
-        if (lettres && i + 1 < na && UnitesEgales(ua, lettres[0], malgray)
-            && UnitesEgales(a[i + 1].unicode(), lettres[1], malgray))
+        else if (i + 1 < na && ligatureDe(ub(j), ua(i), ua(i + 1)))
         {
             i += 2;
             j += 1;
-            continue;
         }
-        if (!UnitesEgales(ua, ub, malgray))
+        else if (UnitesEgales(ua(i), ub(j), malgray))
+        {
+            ++i;
+            ++j;
+        }
+        else
             return false;
-        ++i;
-        ++j;
     }
     if (j != nb || (jusquALaFinDeA && i != na))
         return false;
