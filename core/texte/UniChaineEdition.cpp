@@ -10,15 +10,9 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <climits>
 
 namespace
 {
-
-inline int VersInt(unsigned valeur)
-{
-    return valeur > unsigned(INT_MAX) ? INT_MAX : int(valeur);
-}
 
 inline QChar const kBarreInverse(u'\\');
 
@@ -50,8 +44,15 @@ UniChaine UniChaine::SousChaine(int position, int longueur) const
             longueur = n - position;
         resultat.texte = texte.mid(position, longueur);
     }
-    // A part of a text without marks has none either.
-    resultat.etatAccent = etatAccent == 0 ? 0 : 255;
+    // A part of a text without marks has none either; but the text's own look stopped at its
+    // first zero unit, so a part that begins further on is looked at for itself.
+    if (etatAccent == 0)
+    {
+        if (position == 0)
+            resultat.etatAccent = 0;
+        else
+            resultat.ContientUnCaractereAccentuayNonBaseUniCode();
+    }
     return resultat;
 }
 
@@ -158,10 +159,8 @@ UniChaine UniChaine::Remplace(char16_t ancienne, char16_t nouvelle) const
 
 UniChaine& UniChaine::Remplace(UniChaine const& ancien, UniChaine const& nouveau)
 {
-    if (texte.indexOf(ancien.texte) < 0)
-        return *this;
-    texte.replace(ancien.texte, nouveau.texte);
-    AjusteEtatAccentApresRemplacement(etatAccent, nouveau);
+    if (RemplaceTout(texte, ancien.texte, nouveau.texte))
+        AjusteEtatAccentApresRemplacement(etatAccent, nouveau, ContientZero(ancien.texte));
     return *this;
 }
 
@@ -177,8 +176,9 @@ UniChaine& UniChaine::Remplace(int position, int longueur, UniChaine const& nouv
     if (position < 0 || position > texte.size())
         return *this;
     longueur = std::clamp(longueur, 0, texte.size() - position);
+    bool const zeroEnleve = texte.midRef(position, longueur).contains(QChar(0));
     texte.replace(position, longueur, nouveau.texte);
-    AjusteEtatAccentApresRemplacement(etatAccent, nouveau);
+    AjusteEtatAccentApresRemplacement(etatAccent, nouveau, zeroEnleve);
     return *this;
 }
 
@@ -256,8 +256,8 @@ UniChaine& UniChaine::NettoieHTML()
     }
     if (!enleve)
         return *this;
+    AjusteEtatAccentApresSuppression(etatAccent, ContientZero(texte));
     texte = resultat;
-    AjusteEtatAccentApresSuppression(etatAccent);
     return *this;
 }
 
@@ -312,11 +312,9 @@ UniChaine& UniChaine::EncodeBackslash(UniChaine const& extra)
     QString const liste = ListeCaracteresTraitementBackslashAvecCaracteresSupplementaires(extra).texte;
     for (QChar u : liste)
     {
-        if (!texte.contains(u))
-            continue;
         QString const echappe = QString(kBarreInverse) + u;
-        texte.replace(u, echappe);
-        AjusteEtatAccentApresRemplacement(etatAccent, UniChaine(echappe));
+        if (RemplaceTout(texte, QString(u), echappe))
+            AjusteEtatAccentApresRemplacement(etatAccent, UniChaine(echappe));
     }
     return *this;
 }
@@ -336,10 +334,8 @@ UniChaine& UniChaine::DecodeBackslash(UniChaine const& extra)
     for (QChar u : liste)
     {
         QString const echappe = QString(kBarreInverse) + u;
-        if (!texte.contains(echappe))
-            continue;
-        texte.replace(echappe, QString(u));
-        AjusteEtatAccentApresRemplacement(etatAccent, UniChaine(QString(u)));
+        if (RemplaceTout(texte, echappe, QString(u)))
+            AjusteEtatAccentApresRemplacement(etatAccent, UniChaine(QString(u)));
     }
     return *this;
 }
@@ -369,10 +365,20 @@ UniChaine UniChaine::Joindre(std::vector<UniChaine> const& parties, bool echappe
     return UniChaine(resultat);
 }
 
+namespace
+{
+
+QStringList Decoupe(QString const& texte, char16_t separateur, bool garderVides)
+{
+    return texte.split(QChar(separateur), garderVides ? Qt::KeepEmptyParts : Qt::SkipEmptyParts,
+                       Qt::CaseSensitive);
+}
+
+} // namespace
+
 std::vector<UniChaine> UniChaine::Jetonise(char16_t separateur, bool garderVides, bool echappements) const
 {
-    QStringList morceaux = texte.split(QChar(separateur),
-        garderVides ? Qt::KeepEmptyParts : Qt::SkipEmptyParts, Qt::CaseSensitive);
+    QStringList morceaux = Decoupe(texte, separateur, garderVides);
     std::vector<UniChaine> jetons;
     jetons.reserve(std::size_t(morceaux.size()));
     if (!echappements)
@@ -406,10 +412,8 @@ std::vector<UniChaine> UniChaine::Jetonise(char16_t separateur, bool garderVides
 
 std::list<UniChaine> UniChaine::JetoniseEnListe(char16_t separateur, bool garderVides) const
 {
-    QStringList const morceaux = texte.split(QChar(separateur),
-        garderVides ? Qt::KeepEmptyParts : Qt::SkipEmptyParts, Qt::CaseSensitive);
     std::list<UniChaine> jetons;
-    for (QString const& m : morceaux)
+    for (QString const& m : Decoupe(texte, separateur, garderVides))
         jetons.emplace_back(m);
     return jetons;
 }

@@ -10,16 +10,8 @@
 #include <QChar>
 #include <QVarLengthArray>
 
-#include <climits>
-
 namespace
 {
-
-// Positions come in as unsigned; Qt counts in int.
-inline int VersInt(unsigned valeur)
-{
-    return valeur > unsigned(INT_MAX) ? INT_MAX : int(valeur);
-}
 
 inline bool EstSeparateurMot(char16_t u)
 {
@@ -140,24 +132,29 @@ bool TrouveMotEntier(QString const& texte, QString const& mot, unsigned debut, u
     return false;
 }
 
+// An index found by Qt (-1: none) goes to the optional position as it is.
+template <typename Position>
+bool Rapporte(int trouve, Position* position)
+{
+    if (position)
+        *position = Position(trouve);
+    return trouve >= 0;
+}
+
 } // namespace
 
 // Search ------------------------------------------------------------------------------------------
 
 bool UniChaine::Contient(char16_t unite, unsigned* position, unsigned debut) const
 {
-    int const trouve = debut > unsigned(texte.size()) ? -1 : texte.indexOf(QChar(unite), int(debut));
-    if (position)
-        *position = unsigned(trouve);
-    return trouve >= 0;
+    return Rapporte(debut > unsigned(texte.size()) ? -1 : texte.indexOf(QChar(unite), int(debut)),
+                    position);
 }
 
 bool UniChaine::Contient(UniChaine const& motif, unsigned* position, unsigned debut) const
 {
-    int const trouve = debut > unsigned(texte.size()) ? -1 : texte.indexOf(motif.texte, int(debut));
-    if (position)
-        *position = unsigned(trouve);
-    return trouve >= 0;
+    return Rapporte(debut > unsigned(texte.size()) ? -1 : texte.indexOf(motif.texte, int(debut)),
+                    position);
 }
 
 bool UniChaine::Contient(UniChaine const& motif, unsigned* position, unsigned debut,
@@ -174,18 +171,12 @@ bool UniChaine::Contient(UniChaine const& motif, unsigned* position, unsigned de
 
 bool UniChaine::TrouveDernier(char16_t unite, int* position, int debut) const
 {
-    int const trouve = texte.lastIndexOf(QChar(unite), debut);
-    if (position)
-        *position = trouve;
-    return trouve >= 0;
+    return Rapporte(texte.lastIndexOf(QChar(unite), debut), position);
 }
 
 bool UniChaine::TrouveDernier(UniChaine const& motif, int* position, int debut) const
 {
-    int const trouve = texte.lastIndexOf(motif.texte, debut);
-    if (position)
-        *position = trouve;
-    return trouve >= 0;
+    return Rapporte(texte.lastIndexOf(motif.texte, debut), position);
 }
 
 bool UniChaine::ContientUnCarDe(UniChaine const& ensemble, unsigned* position, unsigned debut) const
@@ -302,7 +293,7 @@ UniChaine& UniChaine::RemplaceMotEntier(UniChaine const& mot, UniChaine const& p
         depart = unsigned(k + par.texte.size());
     }
     if (remplace)
-        AjusteEtatAccentApresRemplacement(etatAccent, par);
+        AjusteEtatAccentApresRemplacement(etatAccent, par, ContientZero(mot.texte));
     return *this;
 }
 

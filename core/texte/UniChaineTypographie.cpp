@@ -119,18 +119,41 @@ UniChaine UniChaine::Majusculise() const
     return copie;
 }
 
-// First letter -----------------------------------------------------------------------------------
+// First letter and per-unit mappings --------------------------------------------------------------
+
+namespace
+{
+
+// The first unit becomes its 'forme' from the character table unless it has the flag 'deja';
+// true when it was written.
+bool ChangePremiereLettre(QString& texte, typDrapeauUniCaractere deja,
+                          char16_t typInfoUniCaractere::*forme)
+{
+    if (texte.isEmpty())
+        return false;
+    char16_t const u = texte.front().unicode();
+    if (PossedeDrapeau(u, deja))
+        return false;
+    texte[0] = QChar(gInfoUniCaractere[u].*forme);
+    return true;
+}
+
+// A copy of the text in which every unit is replaced by pli(unit).
+template <typename Pli>
+UniChaine CopieTransformee(QString texte, Pli pli)
+{
+    QChar* t = texte.data();
+    for (int i = 0, n = texte.size(); i < n; ++i)
+        t[i] = QChar(pli(t[i].unicode()));
+    return UniChaine(texte);
+}
+
+} // namespace
 
 UniChaine& UniChaine::MajusculisePremiereLettre()
 {
-    if (texte.isEmpty())
-        return *this;
-    char16_t const u = texte.front().unicode();
-    if (!PossedeDrapeau(u, kMajuscule))
-    {
-        texte[0] = QChar(gInfoUniCaractere[u].majuscule);
+    if (ChangePremiereLettre(texte, kMajuscule, &typInfoUniCaractere::majuscule))
         etatAccent = 255;
-    }
     return *this;
 }
 
@@ -143,14 +166,8 @@ UniChaine UniChaine::DonneChaineMajusculiseePremiereLettre() const
 
 UniChaine& UniChaine::MinusculisePremiereLettre()
 {
-    if (texte.isEmpty())
-        return *this;
-    char16_t const u = texte.front().unicode();
-    if (!PossedeDrapeau(u, kMinuscule))
-    {
-        texte[0] = QChar(gInfoUniCaractere[u].minuscule);
+    if (ChangePremiereLettre(texte, kMinuscule, &typInfoUniCaractere::minuscule))
         etatAccent = 255;
-    }
     return *this;
 }
 
@@ -165,35 +182,15 @@ UniChaine UniChaine::MinusculisePremiereLettre() const
 
 UniChaine UniChaine::DonneChaineSansAccents() const
 {
-    QString resultat(texte);
-    QChar* t = resultat.data();
-    for (int i = 0, n = resultat.size(); i < n; ++i)
-        t[i] = QChar(gInfoUniCaractere[t[i].unicode()].sansAccent);
-    return UniChaine(resultat);
+    return CopieTransformee(texte, [](char16_t u) { return gInfoUniCaractere[u].sansAccent; });
 }
 
 UniChaine UniChaine::DonneChaineMinusculiseSansAccents() const
 {
-    QString resultat(texte);
-    QChar* t = resultat.data();
-    for (int i = 0, n = resultat.size(); i < n; ++i)
-        t[i] = QChar(gInfoUniCaractere[gInfoUniCaractere[t[i].unicode()].sansAccent].minuscule);
-    return UniChaine(resultat);
+    return CopieTransformee(texte, [](char16_t u) {
+        return gInfoUniCaractere[gInfoUniCaractere[u].sansAccent].minuscule;
+    });
 }
-
-namespace
-{
-
-// Replaces every 'ancien' by 'nouveau' in place; true when something changed.
-bool RemplaceTout(QString& texte, QString const& ancien, QString const& nouveau)
-{
-    if (!texte.contains(ancien))
-        return false;
-    texte.replace(ancien, nouveau);
-    return true;
-}
-
-} // namespace
 
 UniChaine& UniChaine::Deligature()
 {

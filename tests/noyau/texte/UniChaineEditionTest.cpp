@@ -449,6 +449,37 @@ TEST(UniChaineEditionAccent, CasseQuiAjouteUneMarque)
     EXPECT_TRUE(s.ContientUnCaractereAccentuayNonBaseUniCode());
 }
 
+// The cache looks up to the first zero unit: once an operation takes that zero away, or keeps
+// only what lies behind it, the marks there must be seen.
+TEST(UniChaineEditionAccent, MarquesDerriereUnZeroEnleve)
+{
+    struct Cas
+    {
+        char const* nom;
+        std::u16string texte;
+        std::function<UniChaine(UniChaine&)> operation;
+        std::u16string resultat;
+    };
+    // clang-format off
+    const Cas cas[] = {
+        {"sous_chaine",       std::u16string(u"a\0e\u0301", 4),   [](UniChaine& s) { return s.SousChaine(2, -1); },                     u"e\u0301"},
+        {"remplace_texte",    std::u16string(u"a\0e\u0301", 4),   [](UniChaine& s) { return s.Remplace(UniChaine(u"\0", 1), U(" ")); }, u"a e\u0301"},
+        {"remplace_troncon",  std::u16string(u"a\0e\u0301", 4),   [](UniChaine& s) { return s.Remplace(1, 1, U(" ")); },                u"a e\u0301"},
+        {"remplace_mot",      std::u16string(u"a \0 e\u0301", 6), [](UniChaine& s) { return s.RemplaceMotEntier(UniChaine(u"\0", 1), U("x")); }, u"a x e\u0301"},
+        {"html",              std::u16string(u"a<\0>e\u0301", 6), [](UniChaine& s) { return s.NettoieHTML(); },                         u"ae\u0301"},
+    };
+    // clang-format on
+    for (Cas const& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        UniChaine s(c.texte.data(), int(c.texte.size()));
+        ASSERT_FALSE(s.ContientUnCaractereAccentuayNonBaseUniCode());
+        UniChaine const r = c.operation(s);
+        EXPECT_EQ(QString(r), QString::fromUtf16(c.resultat.data(), int(c.resultat.size())));
+        EXPECT_TRUE(r.ContientUnCaractereAccentuayNonBaseUniCode());
+    }
+}
+
 TEST(UniChaineEditionAccent, SousChaine)
 {
     Sonde sans("abcdef");
