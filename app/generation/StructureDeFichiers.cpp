@@ -66,7 +66,7 @@ Repertoire* LisRepertoire(QString const& reel, QString const& repertoire, QStrin
             // A link to a folder is followed, and read under its own name in the tree.
             if (chemin.contains(info.canonicalFilePath())) {
                 if (erreurs)
-                    erreurs->append(QStringLiteral("Lien vers un dossier parent ignoré : ") + cheminEntree);
+                    erreurs->append(QStringLiteral("Lien vers un dossier qui le contient (boucle) : ") + cheminEntree);
                 continue;
             }
             dossier->contenu.append(
