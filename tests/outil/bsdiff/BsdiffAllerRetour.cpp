@@ -2,6 +2,7 @@
 
 #include "OutilsTestBsdiff.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -231,6 +232,30 @@ TEST(BsdiffAllerRetourTaille, UneEditionDonneUnPetitPatch)
         EXPECT_EQ(d.diff.size() - d.diff.count('\0'), 1) << "one changed byte";
         EXPECT_EQ(d.diff.size(), n.size()) << "everything else is matched";
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The differ takes its three paths whole, however long (the generator hands over tree paths).
+TEST(BsdiffAllerRetourChemins, CheminsLongs)
+{
+    QTemporaryDir dossier;
+    QString long1 = dossier.path();
+    for (int i = 0; i < 4; ++i)
+        long1 += "/" + QString(100, QChar('a' + i));
+    ASSERT_TRUE(QDir().mkpath(long1));
+    ASSERT_GT((long1 + "/patch").toUtf8().size(), 400);
+    std::mt19937_64 alea(7);
+    const QByteArray a = DonneesExecutable(alea, 3000);
+    const QByteArray n = Modifie(alea, a, 5, 1);
+    Ecris(long1 + "/ancien", a);
+    Ecris(long1 + "/nouveau", n);
+    Differe(long1 + "/ancien", long1 + "/nouveau", long1 + "/patch");
+    ASSERT_EQ(Applique(long1 + "/ancien", long1 + "/resultat", long1 + "/patch"), 0);
+    EXPECT_TRUE(Lis(long1 + "/resultat") == n);
 }
 
 } // namespace
