@@ -118,12 +118,12 @@ bool LisFichierRelease(const char* chemin, QByteArray* texte)
 
 // Clocks -------------------------------------------------------------------------------------------
 
-uint64_t DonneTempsAbsolu(int n)
+namespace
 {
-    static struct timeval debut;
-    static bool debutInitialisay = false;
-    if (n <= 0 || n > 1000000)
-        return 0;
+// Microseconds since the start of the second in which the first call read the wall clock into
+// `debut`: the microseconds of that first reading are not subtracted.
+int64_t MicrosecondesDepuisLePremierAppel(struct timeval& debut, bool& debutInitialisay)
+{
     if (!debutInitialisay)
     {
         gettimeofday(&debut, nullptr);
@@ -131,8 +131,17 @@ uint64_t DonneTempsAbsolu(int n)
     }
     struct timeval maintenant;
     gettimeofday(&maintenant, nullptr);
-    const uint64_t ecoule =
-        uint64_t(int64_t(maintenant.tv_sec) - int64_t(debut.tv_sec)) * 1000000u + uint64_t(maintenant.tv_usec);
+    return (int64_t(maintenant.tv_sec) - int64_t(debut.tv_sec)) * 1000000 + int64_t(maintenant.tv_usec);
+}
+} // namespace
+
+uint64_t DonneTempsAbsolu(int n)
+{
+    static struct timeval debut;
+    static bool debutInitialisay = false;
+    if (n <= 0 || n > 1000000)
+        return 0;
+    const uint64_t ecoule = uint64_t(MicrosecondesDepuisLePremierAppel(debut, debutInitialisay));
     const int32_t diviseur = 1000000 / n;
     return ecoule / uint64_t(diviseur);
 }
@@ -141,15 +150,7 @@ double DonneTempsAbsoluEnSec()
 {
     static struct timeval debut;
     static bool debutInitialisay = false;
-    if (!debutInitialisay)
-    {
-        gettimeofday(&debut, nullptr);
-        debutInitialisay = true;
-    }
-    struct timeval maintenant;
-    gettimeofday(&maintenant, nullptr);
-    const int64_t ecoule = (int64_t(maintenant.tv_sec) - int64_t(debut.tv_sec)) * 1000000 + maintenant.tv_usec;
-    return double(ecoule) / 10000000.0;
+    return double(MicrosecondesDepuisLePremierAppel(debut, debutInitialisay)) / 10000000.0;
 }
 
 int64_t DonneTempsProcessus(int n)

@@ -92,8 +92,8 @@ int32_t ObtenirTailleFichier(UniChemin chemin);
 // Distribution code: 0 none of the tested ones, 1 Fedora, 2 SUSE Linux Enterprise Desktop,
 // 3 other SUSE, 4 Ubuntu, 6 Mandriva. `version` (may be null): major << 16 + minor.
 unsigned int DonneDistributionLinux(unsigned int* version);
-// Text of the first release file that exists.
+// Text of the first release file that exists (UTF-8 up to the first NUL; at most 1 MiB is read).
 QString DonneContenuFichierEtcRelease();
-// One entry per line of the first release file that exists.
+// One entry per line of the first release file that exists (at most 1 MiB is read).
 QStringList DonneContenuFichierEtcReleaseEnListe();
 } // namespace RoutinesGeneralesNoyauLinux
