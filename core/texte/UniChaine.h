@@ -132,7 +132,6 @@ public:
     std::vector<std::pair<QRegularExpression, QString>> DonneTableCarTypographiques() const;
 
     // Formatting, numbers and comparison (UniChaineFormat.cpp, UniChaineComparaison.cpp)
-    // ---- begin: formatting section ----
     // A small printf whose "%s" takes a UniChaine const*: flags "-" (left) and "0" (zeros), a
     // width, no precision. "%d" int; "%u", "%x", "%X" unsigned; "%f" double with the width as
     // its decimals (0 with "0" alone, else 10); "%p" "0x" and the pointer's low 32 bits; "%c"
@@ -230,10 +229,9 @@ public:
     static void InitialiseLocale(UniChaine const& nomLocale);
     // Never closed; null until InitialiseLocale.
     static struct UCollator* monCollatorLocale;
-    // ---- end: formatting section ----
 
-    // Search, editing, typography and tokens (UniChaineRecherche.cpp)
-    // ---- begin: search section ----
+    // Search, editing, typography and tokens (UniChaineRecherche.cpp, UniChaineEdition.cpp,
+    // UniChaineTypographie.cpp)
     // Positions are code-unit indexes; a search begins at 'debut'. Changing operations return
     // this string; their const twins return a changed copy.
 
@@ -346,7 +344,6 @@ public:
                                           UniChaine::Codage codage) const;
     // The UTF-8 bytes of the text percent-decoded; the argument is not used.
     UniChaine DonneChaineDesechappeePourcent(UniChaine const& inutilise) const;
-    // ---- end: search section ----
 
 protected:
     void Init(bool viderTexte);
