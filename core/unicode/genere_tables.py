@@ -125,7 +125,7 @@ def lis_unicodedata(dossier, ages):
             car.minuscule = None
     # General categories that changed after 6.0 for characters used by the flags.
     anciennes_categories = {0x180E: "Zs"}
-    for c in list(range(0x13A0, 0x13F5)) + list(range(0x10D0, 0x10FB)) + [0x10FC]:
+    for c in list(range(0x13A0, 0x13F5)) + list(range(0x10D0, 0x10FB)):
         anciennes_categories[c] = "Lo"
     for c, cat in anciennes_categories.items():
         if c in cars:
