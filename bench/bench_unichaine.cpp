@@ -179,25 +179,13 @@ void BM_MotsLocale(benchmark::State& etat)
 }
 BENCHMARK(BM_MotsLocale);
 
-} // namespace
-
-BENCHMARK_MAIN();
-
-// Search benchmarks ---------------------------------------------------------------------------
-// (TexteFrancais, Texte() and Variante() above serve them too.)
-
-namespace {
+// Searches ------------------------------------------------------------------------------------
 
 // The prose above with the sought words once, at its very end: every search reads it all.
 UniChaine const& TexteDeRecherche()
 {
     static UniChaine const texte(Texte() + QString::fromUtf8(" zéphyrs on"));
     return texte;
-}
-
-void OctetsLus(benchmark::State& etat)
-{
-    etat.SetBytesProcessed(static_cast<std::int64_t>(etat.iterations()) * TexteDeRecherche().Longueur() * 2);
 }
 
 void BM_RechercheContientExact(benchmark::State& etat)
@@ -210,7 +198,7 @@ void BM_RechercheContientExact(benchmark::State& etat)
         benchmark::DoNotOptimize(texte.Contient(motif, &position, 0));
         benchmark::DoNotOptimize(position);
     }
-    OctetsLus(etat);
+    Octets(etat, texte.Longueur());
 }
 BENCHMARK(BM_RechercheContientExact);
 
@@ -225,7 +213,7 @@ void BM_RechercheContientTolerant(benchmark::State& etat)
         benchmark::DoNotOptimize(texte.Contient(motif, &position, 0, malgray));
         benchmark::DoNotOptimize(position);
     }
-    OctetsLus(etat);
+    Octets(etat, texte.Longueur());
 }
 // Case alone (Qt's search), accents and case, every tolerance but the ligatures, then with them.
 BENCHMARK(BM_RechercheContientTolerant)
@@ -246,8 +234,10 @@ void BM_RechercheContientMotEntier(benchmark::State& etat)
         benchmark::DoNotOptimize(texte.ContientMotEntier(mot, &position, 0));
         benchmark::DoNotOptimize(position);
     }
-    OctetsLus(etat);
+    Octets(etat, texte.Longueur());
 }
 BENCHMARK(BM_RechercheContientMotEntier);
 
 } // namespace
+
+BENCHMARK_MAIN();
