@@ -3,7 +3,6 @@
 #include "vqz/Objet.h"
 
 #include <QChar>
-#include <QPair>
 #include <QRegularExpression>
 #include <QString>
 
