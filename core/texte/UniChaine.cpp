@@ -279,9 +279,7 @@ UniChaine& UniChaine::AjouteFin(UniChaine const& autre)
 
 UniChaine UniChaine::AjouteFin(UniChaine const& autre) const
 {
-    UniChaine copie(*this);
-    copie.AjouteFin(autre);
-    return copie;
+    return UniChaine(*this).AjouteFin(autre);
 }
 
 UniChaine& UniChaine::AjouteFin(char const* octets, Codage codage, int longueur)
@@ -294,9 +292,7 @@ UniChaine& UniChaine::AjouteFin(char const* octets, Codage codage, int longueur)
 
 UniChaine UniChaine::AjouteFin(char const* octets, Codage codage, int longueur) const
 {
-    UniChaine copie(*this);
-    copie.AjouteFin(octets, codage, longueur);
-    return copie;
+    return UniChaine(*this).AjouteFin(octets, codage, longueur);
 }
 
 UniChaine& UniChaine::AjouteFin(char16_t unite)
@@ -308,9 +304,7 @@ UniChaine& UniChaine::AjouteFin(char16_t unite)
 
 UniChaine UniChaine::AjouteFin(char16_t unite) const
 {
-    UniChaine copie(*this);
-    copie.AjouteFin(unite);
-    return copie;
+    return UniChaine(*this).AjouteFin(unite);
 }
 
 UniChaine& UniChaine::AjouteDebut(UniChaine const& autre)
@@ -322,9 +316,7 @@ UniChaine& UniChaine::AjouteDebut(UniChaine const& autre)
 
 UniChaine UniChaine::AjouteDebut(UniChaine const& autre) const
 {
-    UniChaine copie(*this);
-    copie.AjouteDebut(autre);
-    return copie;
+    return UniChaine(*this).AjouteDebut(autre);
 }
 
 UniChaine& UniChaine::AjouteDebut(char const* octets, Codage codage, int longueur)
@@ -336,9 +328,7 @@ UniChaine& UniChaine::AjouteDebut(char const* octets, Codage codage, int longueu
 
 UniChaine UniChaine::AjouteDebut(char const* octets, Codage codage, int longueur) const
 {
-    UniChaine copie(*this);
-    copie.AjouteDebut(octets, codage, longueur);
-    return copie;
+    return UniChaine(*this).AjouteDebut(octets, codage, longueur);
 }
 
 UniChaine& UniChaine::AjouteDebut(char16_t unite)
@@ -350,9 +340,7 @@ UniChaine& UniChaine::AjouteDebut(char16_t unite)
 
 UniChaine UniChaine::AjouteDebut(char16_t unite) const
 {
-    UniChaine copie(*this);
-    copie.AjouteDebut(unite);
-    return copie;
+    return UniChaine(*this).AjouteDebut(unite);
 }
 
 UniChaine operator+(UniChaine gauche, UniChaine const& droite)

@@ -65,9 +65,7 @@ UniChaine& UniChaine::EnleveFin(unsigned n)
 
 UniChaine UniChaine::EnleveFin(unsigned n) const
 {
-    UniChaine copie(*this);
-    copie.EnleveFin(n);
-    return copie;
+    return UniChaine(*this).EnleveFin(n);
 }
 
 UniChaine& UniChaine::EnleveDebut(unsigned n)
@@ -79,9 +77,7 @@ UniChaine& UniChaine::EnleveDebut(unsigned n)
 
 UniChaine UniChaine::EnleveDebut(unsigned n) const
 {
-    UniChaine copie(*this);
-    copie.EnleveDebut(n);
-    return copie;
+    return UniChaine(*this).EnleveDebut(n);
 }
 
 UniChaine& UniChaine::EnleveIntervalle(unsigned position, unsigned n)
@@ -94,9 +90,7 @@ UniChaine& UniChaine::EnleveIntervalle(unsigned position, unsigned n)
 
 UniChaine UniChaine::EnleveIntervalle(unsigned position, unsigned n) const
 {
-    UniChaine copie(*this);
-    copie.EnleveIntervalle(position, n);
-    return copie;
+    return UniChaine(*this).EnleveIntervalle(position, n);
 }
 
 UniChaine& UniChaine::CoupeAuPremierRC()
@@ -115,9 +109,7 @@ UniChaine& UniChaine::CoupeAuPremierRC()
 
 UniChaine UniChaine::CoupeAuPremierRC() const
 {
-    UniChaine copie(*this);
-    copie.CoupeAuPremierRC();
-    return copie;
+    return UniChaine(*this).CoupeAuPremierRC();
 }
 
 UniChaine& UniChaine::CoupeAuDernierRC()
@@ -136,9 +128,7 @@ UniChaine& UniChaine::CoupeAuDernierRC()
 
 UniChaine UniChaine::CoupeAuDernierRC() const
 {
-    UniChaine copie(*this);
-    copie.CoupeAuDernierRC();
-    return copie;
+    return UniChaine(*this).CoupeAuDernierRC();
 }
 
 // Replacing ---------------------------------------------------------------------------------------
@@ -152,9 +142,7 @@ UniChaine& UniChaine::Remplace(char16_t ancienne, char16_t nouvelle)
 
 UniChaine UniChaine::Remplace(char16_t ancienne, char16_t nouvelle) const
 {
-    UniChaine copie(*this);
-    copie.Remplace(ancienne, nouvelle);
-    return copie;
+    return UniChaine(*this).Remplace(ancienne, nouvelle);
 }
 
 UniChaine& UniChaine::Remplace(UniChaine const& ancien, UniChaine const& nouveau)
@@ -166,9 +154,7 @@ UniChaine& UniChaine::Remplace(UniChaine const& ancien, UniChaine const& nouveau
 
 UniChaine UniChaine::Remplace(UniChaine const& ancien, UniChaine const& nouveau) const
 {
-    UniChaine copie(*this);
-    copie.Remplace(ancien, nouveau);
-    return copie;
+    return UniChaine(*this).Remplace(ancien, nouveau);
 }
 
 UniChaine& UniChaine::Remplace(int position, int longueur, UniChaine const& nouveau)
@@ -184,9 +170,7 @@ UniChaine& UniChaine::Remplace(int position, int longueur, UniChaine const& nouv
 
 UniChaine UniChaine::Remplace(int position, int longueur, UniChaine const& nouveau) const
 {
-    UniChaine copie(*this);
-    copie.Remplace(position, longueur, nouveau);
-    return copie;
+    return UniChaine(*this).Remplace(position, longueur, nouveau);
 }
 
 // White space and markup --------------------------------------------------------------------------
@@ -199,9 +183,7 @@ UniChaine& UniChaine::NettoieBlancs()
 
 UniChaine UniChaine::NettoieBlancs() const
 {
-    UniChaine copie(*this);
-    copie.NettoieBlancs();
-    return copie;
+    return UniChaine(*this).NettoieBlancs();
 }
 
 UniChaine& UniChaine::ConsolideBlancs()
@@ -222,9 +204,7 @@ UniChaine& UniChaine::ConsolideBlancs()
 
 UniChaine UniChaine::ConsolideBlancs() const
 {
-    UniChaine copie(*this);
-    copie.ConsolideBlancs();
-    return copie;
+    return UniChaine(*this).ConsolideBlancs();
 }
 
 UniChaine& UniChaine::NettoieHTML()
@@ -263,9 +243,7 @@ UniChaine& UniChaine::NettoieHTML()
 
 UniChaine UniChaine::NettoieHTML() const
 {
-    UniChaine copie(*this);
-    copie.NettoieHTML();
-    return copie;
+    return UniChaine(*this).NettoieHTML();
 }
 
 // Character transform -----------------------------------------------------------------------------
@@ -290,9 +268,7 @@ UniChaine& UniChaine::CrypterRot13()
 
 UniChaine UniChaine::CrypterRot13() const
 {
-    UniChaine copie(*this);
-    copie.CrypterRot13();
-    return copie;
+    return UniChaine(*this).CrypterRot13();
 }
 
 // Backslash escaping ------------------------------------------------------------------------------
@@ -321,9 +297,7 @@ UniChaine& UniChaine::EncodeBackslash(UniChaine const& extra)
 
 UniChaine UniChaine::EncodeBackslash(UniChaine const& extra) const
 {
-    UniChaine copie(*this);
-    copie.EncodeBackslash(extra);
-    return copie;
+    return UniChaine(*this).EncodeBackslash(extra);
 }
 
 UniChaine& UniChaine::DecodeBackslash(UniChaine const& extra)
@@ -342,9 +316,7 @@ UniChaine& UniChaine::DecodeBackslash(UniChaine const& extra)
 
 UniChaine UniChaine::DecodeBackslash(UniChaine const& extra) const
 {
-    UniChaine copie(*this);
-    copie.DecodeBackslash(extra);
-    return copie;
+    return UniChaine(*this).DecodeBackslash(extra);
 }
 
 // Tokens ------------------------------------------------------------------------------------------

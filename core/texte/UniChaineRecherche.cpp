@@ -299,7 +299,5 @@ UniChaine& UniChaine::RemplaceMotEntier(UniChaine const& mot, UniChaine const& p
 
 UniChaine UniChaine::RemplaceMotEntier(UniChaine const& mot, UniChaine const& par) const
 {
-    UniChaine copie(*this);
-    copie.RemplaceMotEntier(mot, par);
-    return copie;
+    return UniChaine(*this).RemplaceMotEntier(mot, par);
 }

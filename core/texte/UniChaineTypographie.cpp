@@ -71,9 +71,7 @@ UniChaine& UniChaine::ConvertisCarsTypographiques(UniChaine::Codage codage)
 
 UniChaine UniChaine::ConvertisCarsTypographiques(UniChaine::Codage codage) const
 {
-    UniChaine copie(*this);
-    copie.ConvertisCarsTypographiques(codage);
-    return copie;
+    return UniChaine(*this).ConvertisCarsTypographiques(codage);
 }
 
 // Case changes ------------------------------------------------------------------------------------
@@ -100,9 +98,7 @@ UniChaine& UniChaine::Minusculise()
 
 UniChaine UniChaine::Minusculise() const
 {
-    UniChaine copie(*this);
-    copie.Minusculise();
-    return copie;
+    return UniChaine(*this).Minusculise();
 }
 
 UniChaine& UniChaine::Majusculise()
@@ -114,9 +110,7 @@ UniChaine& UniChaine::Majusculise()
 
 UniChaine UniChaine::Majusculise() const
 {
-    UniChaine copie(*this);
-    copie.Majusculise();
-    return copie;
+    return UniChaine(*this).Majusculise();
 }
 
 // First letter and per-unit mappings --------------------------------------------------------------
@@ -159,9 +153,7 @@ UniChaine& UniChaine::MajusculisePremiereLettre()
 
 UniChaine UniChaine::DonneChaineMajusculiseePremiereLettre() const
 {
-    UniChaine copie(*this);
-    copie.MajusculisePremiereLettre();
-    return copie;
+    return UniChaine(*this).MajusculisePremiereLettre();
 }
 
 UniChaine& UniChaine::MinusculisePremiereLettre()
@@ -173,9 +165,7 @@ UniChaine& UniChaine::MinusculisePremiereLettre()
 
 UniChaine UniChaine::MinusculisePremiereLettre() const
 {
-    UniChaine copie(*this);
-    copie.MinusculisePremiereLettre();
-    return copie;
+    return UniChaine(*this).MinusculisePremiereLettre();
 }
 
 // Accents and ligatures --------------------------------------------------------------------------
@@ -213,9 +203,7 @@ UniChaine& UniChaine::Deligature()
 
 UniChaine UniChaine::Deligature() const
 {
-    UniChaine copie(*this);
-    copie.Deligature();
-    return copie;
+    return UniChaine(*this).Deligature();
 }
 
 UniChaine& UniChaine::AjusteTypographieSansEspaceFine()
@@ -244,9 +232,7 @@ UniChaine& UniChaine::AjusteTypographieSansEspaceFine()
 
 UniChaine UniChaine::AjusteTypographieSansEspaceFine() const
 {
-    UniChaine copie(*this);
-    copie.AjusteTypographieSansEspaceFine();
-    return copie;
+    return UniChaine(*this).AjusteTypographieSansEspaceFine();
 }
 
 UniChaine& UniChaine::NormaliseApostrophe(char16_t apostrophe)
@@ -263,9 +249,7 @@ UniChaine& UniChaine::NormaliseApostrophe(char16_t apostrophe)
 
 UniChaine UniChaine::NormaliseApostrophe(char16_t apostrophe) const
 {
-    UniChaine copie(*this);
-    copie.NormaliseApostrophe(apostrophe);
-    return copie;
+    return UniChaine(*this).NormaliseApostrophe(apostrophe);
 }
 
 // Line ends ----------------------------------------------------------------------------------
@@ -310,7 +294,5 @@ UniChaine& UniChaine::ConvertisRetoursDeCharriot(UniChaine::Codage codage)
 
 UniChaine UniChaine::ConvertisRetoursDeCharriot(UniChaine::Codage codage) const
 {
-    UniChaine copie(*this);
-    copie.ConvertisRetoursDeCharriot(codage);
-    return copie;
+    return UniChaine(*this).ConvertisRetoursDeCharriot(codage);
 }
