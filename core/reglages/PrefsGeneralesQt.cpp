@@ -237,6 +237,8 @@ bool PrefsGeneralesQt::Lis()
 {
     if (!EstModeAdaptateur() || !reglages)
         return false;
+    // The file as it is now, also when another process wrote it after this store was opened.
+    reglages->sync();
     StGroupes groupe(*reglages, QStringList{GroupeAdaptateur()});
     Aide_Lis(*reglages, QString());
     return true;

@@ -226,6 +226,16 @@ TEST_F(Reglages, ModeDirectClesEtGroupes)
     EXPECT_TRUE(brut.contains(QStringLiteral("Seul/v")));
 }
 
+TEST_F(Reglages, LisPrendLeFichierDuMomentDeLaLecture)
+{
+    P prefs(UniChaine(Fichier()), P::kPrefsGenModeAdaptateur, P::kPrefsGenAccesLecture);
+    EXPECT_FALSE(prefs.Existe(UniChaine("a")));
+    // Written after the store was opened, as another process would write it.
+    Ecris(Fichier(), "[Adaptateurs]\na=1\n");
+    ASSERT_TRUE(prefs.Lis());
+    EXPECT_EQ(prefs.Donne(UniChaine("a")), QVariant(QStringLiteral("1")));
+}
+
 TEST_F(Reglages, ModesAdaptateurs)
 {
     Ecris(Fichier(), "[Adaptateurs]\nG\\a=1\nautre=x\n[Adaptateurs2]\nb=2\n");
