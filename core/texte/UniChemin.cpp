@@ -2,10 +2,17 @@
 
 #include <QDir>
 
-// Built in this order during static initialisation of this unit.
-const UniChemin kUniCheminSeparationChemin("/", UniChaine::kCodageUTF8);
-const UniChemin kUniCheminNul;
-const UniChemin kUniCheminSeparationExtension(".", UniChaine::kCodageUTF8);
+// Built in this order, like kUniChaineNulle before the ordinary static objects of the other
+// units, which may use them as default arguments during their own initialisation.
+#if defined(__GNUC__)
+#define RAVAUDEUR_AVANT_LES_STATIQUES __attribute__((init_priority(1001)))
+#else
+#define RAVAUDEUR_AVANT_LES_STATIQUES
+#endif
+RAVAUDEUR_AVANT_LES_STATIQUES const UniChemin kUniCheminSeparationChemin("/", UniChaine::kCodageUTF8);
+RAVAUDEUR_AVANT_LES_STATIQUES const UniChemin kUniCheminNul;
+RAVAUDEUR_AVANT_LES_STATIQUES const UniChemin kUniCheminSeparationExtension(".", UniChaine::kCodageUTF8);
+#undef RAVAUDEUR_AVANT_LES_STATIQUES
 
 namespace {
 
