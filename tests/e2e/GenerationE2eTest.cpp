@@ -53,7 +53,9 @@ Resultat Lance(QStringList const& arguments, QString const& temporaire, QStringL
     env.insert("TMPDIR", temporaire);
     env.insert("LANG", "C.UTF-8");
     env.insert("LC_ALL", "C.UTF-8");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // No window is ever shown; Qt's offscreen platform leaks its screen when the GUI application
+    // object is destroyed, which the sanitizer build reports as the tool's failure.
+    env.insert("QT_QPA_PLATFORM", "minimal");
     env.remove("DISPLAY");
     QProcess processus;
     processus.setProcessEnvironment(env);
