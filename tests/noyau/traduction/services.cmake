@@ -44,5 +44,13 @@ add_test(NAME TraductionCatalogues.DetecteUnIdIllisible
     ${catalogues_noyau})
 set_tests_properties(TraductionCatalogues.DetecteUnIdIllisible PROPERTIES
   PASS_REGULAR_EXPRESSION "Exemple.cpp:7: message id through gLocalePourNoyau is not a string literal.*Exemple.cpp:8: message id")
+# ... and on an entry that msgfmt leaves out of the compiled catalog (fuzzy).
+add_test(NAME TraductionCatalogues.DetecteUneEntreeFloue
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/verifie_catalogues.py
+    --poignee gLocalePourNoyau --sources ${CMAKE_CURRENT_LIST_DIR}/fixtures/code_manquant
+    --po ${CMAKE_CURRENT_LIST_DIR}/fixtures/catalogue_flou/NoyauFlou.po)
+set_tests_properties(TraductionCatalogues.DetecteUneEntreeFloue PROPERTIES
+  PASS_REGULAR_EXPRESSION "NoyauFlou.po: missing 'français', used at")
 set_tests_properties(TraductionCatalogues.NoyauComplet TraductionCatalogues.DetecteUnIdManquant
-  TraductionCatalogues.DetecteUnIdIllisible PROPERTIES LABELS ${nom})
+  TraductionCatalogues.DetecteUnIdIllisible TraductionCatalogues.DetecteUneEntreeFloue
+  PROPERTIES LABELS ${nom})

@@ -159,17 +159,23 @@ def entrees_po(chemin):
     def termine():
         if 'msgid' in courant and courant['msgid'] != '':
             cle = (courant.get('msgctxt'), courant['msgid'], courant.get('msgid_plural'))
-            entrees[cle] = courant.get('msgstr', [])
+            # msgfmt leaves fuzzy entries out of the compiled catalog.
+            entrees[cle] = [] if courant.get('fuzzy') else courant.get('msgstr', [])
         courant.clear()
 
     i = 0
     while i < len(lignes):
         l = lignes[i].strip()
         if not l or l.startswith('#'):
+            # Flags come before the entry they mark.
+            if l.startswith('#,') and 'fuzzy' in l:
+                if 'msgid' in courant:
+                    termine()
+                courant['fuzzy'] = True
             i += 1
             continue
         mot = l.split()[0]
-        if mot == 'msgctxt' or (mot == 'msgid' and 'msgid' in courant):
+        if mot in ('msgctxt', 'msgid') and 'msgid' in courant:
             termine()
         if mot in ('msgctxt', 'msgid', 'msgid_plural'):
             courant[mot], i = chaine_po(lignes, i)
