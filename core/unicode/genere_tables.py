@@ -244,6 +244,20 @@ BASES_VOYELLES = set(ord(x) for x in "AEIOUYaeiouy\u00c6\u00e6\u0152\u0153\u00d8
 CONSONNES_ELISION = set(ord(x) for x in "cdjlmnstCDJLMNST")
 THIN_SPACES = plages(0x2009, 0x200A, 0x202F)
 
+# The flags that membership of a list decides alone.
+DRAPEAUX_PAR_LISTE = [
+    (BLANCS, BLANC),
+    (FINS_DE_PHRASE, FIN_DE_PHRASE),
+    (FINS_DE_LIGNE, FIN_DE_LIGNE),
+    (set(TIRETS_LONGS), TIRET_LONG),
+    (set(TIRETS_COURTS) | set(TRAITS_D_UNION) | {0x002D}, TIRET_COURT),
+    (FINS_DE_PHRASE | FINS_DE_LIGNE, SEPARATEUR_PHRASE),
+    (APOSTROPHES, APOSTROPHE),
+    (CONSONNES_ELISION, CONSONNE_ELISION),
+    (LIGATURES, LIGATURE),
+    (THIN_SPACES, ESPACE_FINE),
+]
+
 
 def drapeaux_de(cars, c):
     car = cars.get(c)
@@ -275,29 +289,16 @@ def drapeaux_de(cars, c):
         mets(FERMANT)
     if lettre:
         canonique = decomposition_complete(cars, c, False)
-        if 0x0308 in canonique:
-            mets(TREMA)
-        if 0x0327 in canonique:
-            mets(CEDILLE)
-        if 0x0303 in canonique:
-            mets(TILDE)
+        for marque, drapeau in ((0x0308, TREMA), (0x0327, CEDILLE), (0x0303, TILDE)):
+            if marque in canonique:
+                mets(drapeau)
     if c < 0x100:
         if c in PONCTUATION_LATIN1:
             mets(PONCTUATION)
     elif cat in ("Po", "Ps", "Pe", "Pi", "Pf"):
         mets(PONCTUATION)
-    if c in BLANCS:
-        mets(BLANC)
     if cat == "Zs":
         mets(ESPACE_SEPARATEUR)
-    if c in FINS_DE_PHRASE:
-        mets(FIN_DE_PHRASE)
-    if c in FINS_DE_LIGNE:
-        mets(FIN_DE_LIGNE)
-    if c in TIRETS_LONGS:
-        mets(TIRET_LONG)
-    if c in TIRETS_COURTS or c in TRAITS_D_UNION or c == 0x002D:
-        mets(TIRET_COURT)
     separateur = False
     if c < 0x100:
         separateur = c in SEPARATEURS_MOT_LATIN1
@@ -307,18 +308,11 @@ def drapeaux_de(cars, c):
         separateur = any(d <= c <= f for d, f in BLOCS_PONCTUATION)
     if separateur:
         mets(SEPARATEUR_MOT)
-    if c in FINS_DE_PHRASE or c in FINS_DE_LIGNE:
-        mets(SEPARATEUR_PHRASE)
-    if c in APOSTROPHES:
-        mets(APOSTROPHE)
-    if c in CONSONNES_ELISION:
-        mets(CONSONNE_ELISION)
-    if c in LIGATURES:
-        mets(LIGATURE)
     if cat in ("Mn", "Mc", "Me"):
         mets(MARQUE_COMBINATOIRE)
-    if c in THIN_SPACES:
-        mets(ESPACE_FINE)
+    for liste, drapeau in DRAPEAUX_PAR_LISTE:
+        if c in liste:
+            mets(drapeau)
     return octets
 
 
