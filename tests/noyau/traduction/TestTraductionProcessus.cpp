@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <string>
 
 namespace
@@ -23,6 +24,12 @@ struct CasLangue
     const char* locale;
     const char* valide3; // DonneELangueValide(kNbLangues) afterwards
 };
+
+// Each row shows as its name (and not as raw bytes holding addresses) in the test list.
+void PrintTo(const CasLangue& c, std::ostream* os)
+{
+    *os << c.nom;
+}
 
 class TraductionChoixLangue : public ::testing::TestWithParam<CasLangue>
 {
@@ -75,6 +82,11 @@ struct CasCatalogue
     const char* francaisMaj;
     const char* fermer;
 };
+
+void PrintTo(const CasCatalogue& c, std::ostream* os)
+{
+    *os << c.nom;
+}
 
 class TraductionCataloguesCourants : public ::testing::TestWithParam<CasCatalogue>
 {
