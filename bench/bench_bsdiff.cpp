@@ -9,6 +9,7 @@
 #include "application/ApplicateurMiseAJourThreadTraitement.h"
 #include "bsdiff/RoutinesBsdiff.h"
 
+#include "PicMemoire.h"
 #include "../tests/outil/DonneesEssai.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -27,23 +27,6 @@
 
 namespace
 {
-
-// Peak resident size since the last reset, in bytes.
-int64_t PicMemoire()
-{
-    std::ifstream f("/proc/self/status");
-    std::string ligne;
-    while (std::getline(f, ligne))
-        if (ligne.rfind("VmHWM:", 0) == 0)
-            return std::atoll(ligne.c_str() + 6) * 1024;
-    return -1;
-}
-
-void RemetPicAZero()
-{
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-}
 
 void EcrisFichier(const std::string& chemin, const std::vector<unsigned char>& d)
 {
@@ -127,7 +110,7 @@ struct Arguments
 // The new file's MiB per second and the step's peak memory; returns the peak in bytes.
 double CompteDebitEtPic(benchmark::State& etat, const Paire& p)
 {
-    const double pic = static_cast<double>(PicMemoire());
+    const double pic = static_cast<double>(PicMemoire::Octets());
     etat.counters["Mo"] = benchmark::Counter(static_cast<double>(p.tailleNouveau) / (1 << 20),
                                              benchmark::Counter::kIsIterationInvariantRate);
     etat.counters["pic_Mio"] = pic / (1 << 20);
@@ -138,7 +121,7 @@ void Differ(benchmark::State& etat)
 {
     Paire& p = LaPaire();
     Arguments args({"bsdiff", p.ancien, p.nouveau, p.patch});
-    RemetPicAZero();
+    PicMemoire::RemetAZero();
     for (auto _ : etat)
         benchmark::DoNotOptimize(RoutinesBsdiff::bsdiff_main(4, args.argv.data()));
     const double pic = CompteDebitEtPic(etat, p);
@@ -157,9 +140,14 @@ void Differ(benchmark::State& etat)
 void Patcher(benchmark::State& etat)
 {
     Paire& p = LaPaire();
+    if (::access(p.patch.c_str(), F_OK) != 0) // run on its own: the differ has not made the patch
+    {
+        Arguments differ({"bsdiff", p.ancien, p.nouveau, p.patch});
+        RoutinesBsdiff::bsdiff_main(4, differ.argv.data());
+    }
     Arguments args({"bspatch", p.ancien, p.resultat, p.patch});
     ApplicateurMiseAJourThreadTraitement travailleur(nullptr, nullptr);
-    RemetPicAZero();
+    PicMemoire::RemetAZero();
     int code = 0;
     for (auto _ : etat)
         code = travailleur.bspatch_main(4, args.argv.data());

@@ -10,6 +10,7 @@
 #include "generation/GenerateurMiseAJour.h"
 #include "paquet/ControleurMiseAJour.h"
 
+#include "PicMemoire.h"
 #include "../tests/outil/DonneesEssai.h"
 
 #include <benchmark/benchmark.h>
@@ -112,31 +113,6 @@ Banc& DonneBanc(bool equilibre = false)
     return equilibre ? equilibreBanc : melange;
 }
 
-long LisVmHWM()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char ligne[256];
-    long kio = -1;
-    while (std::fgets(ligne, sizeof ligne, status)) {
-        if (std::sscanf(ligne, "VmHWM: %ld kB", &kio) == 1)
-            break;
-    }
-    std::fclose(status);
-    return kio;
-}
-
-void RemetPicAZero()
-{
-    int const fd = ::open("/proc/self/clear_refs", O_WRONLY);
-    if (fd >= 0) {
-        ssize_t const ecrit = ::write(fd, "5", 1);
-        (void)ecrit;
-        ::close(fd);
-    }
-}
-
 // The report and the progress lines would flood the benchmark's own output.
 struct SortiesMuettes
 {
@@ -166,25 +142,25 @@ void BM_Generation(benchmark::State& etat)
     Banc& banc = DonneBanc(etat.range(1) != 0);
     int const fils = int(etat.range(0)) > 0 ? int(etat.range(0)) : QThread::idealThreadCount();
     QThreadPool::globalInstance()->setMaxThreadCount(fils);
-    long pic = 0;
+    int64_t pic = 0;
     int statut = 0;
     for (auto _ : etat) {
         ControleurMiseAJour::Instance().listeActions.clear();
-        RemetPicAZero();
+        PicMemoire::RemetAZero();
         {
             SortiesMuettes muettes;
             GenerateurMiseAJour* generateur = GenerateurMiseAJour::CreeGenerateurMiseAJour(banc.tache, nullptr);
             generateur->LanceGeneration();
             statut |= QCoreApplication::exec();
         }
-        pic = std::max(pic, LisVmHWM());
+        pic = std::max(pic, PicMemoire::Octets());
     }
     if (statut != 0)
         etat.SkipWithError("generation failed");
     etat.counters["threads"] = fils;
     etat.counters["changed_files"] = banc.modifies;
     etat.counters["actions"] = double(ControleurMiseAJour::Instance().listeActions.size());
-    etat.counters["peak_rss_MiB"] = double(pic) / 1024.0;
+    etat.counters["peak_rss_MiB"] = double(pic) / (1 << 20);
 }
 
 // The set-up alone (job, work folder, both trees read with their CRC-32, pairing, filter): the
