@@ -2,7 +2,6 @@
 
 #include "OutilsTestBsdiff.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -243,10 +242,7 @@ namespace
 TEST(BsdiffAllerRetourChemins, CheminsLongs)
 {
     QTemporaryDir dossier;
-    QString long1 = dossier.path();
-    for (int i = 0; i < 4; ++i)
-        long1 += "/" + QString(100, QChar('a' + i));
-    ASSERT_TRUE(QDir().mkpath(long1));
+    const QString long1 = DossierProfond(dossier.path());
     ASSERT_GT((long1 + "/patch").toUtf8().size(), 400);
     std::mt19937_64 alea(7);
     const QByteArray a = DonneesExecutable(alea, 3000);

@@ -4,7 +4,6 @@
 
 #include "application/ApplicateurMiseAJourThreadTraitement.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -230,10 +229,7 @@ TEST(BspatchCodesAppel, TailleNouveauHorsDeLEspaceAdressable)
 TEST(BspatchCodesAppel, CheminsLongs)
 {
     QTemporaryDir dossier;
-    QString long1 = dossier.path();
-    for (int i = 0; i < 4; ++i)
-        long1 += "/" + QString(100, QChar('a' + i));
-    ASSERT_TRUE(QDir().mkpath(long1));
+    const QString long1 = DossierProfond(dossier.path());
     ASSERT_GT(long1.toUtf8().size(), 400);
     Ecris(long1 + "/ancien", kAncien);
     Ecris(long1 + "/patch", PatchValide());

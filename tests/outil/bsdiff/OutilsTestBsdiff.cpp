@@ -5,6 +5,7 @@
 #include "application/ApplicateurMiseAJourThreadTraitement.h"
 #include "bsdiff/RoutinesBsdiff.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -160,6 +161,15 @@ Decoupage Decoupe(const QByteArray& patch)
                              nombre(controle.constData() + i + 16)});
     r.valide = true;
     return r;
+}
+
+QString DossierProfond(const QString& base)
+{
+    QString chemin = base;
+    for (int i = 0; i < 4; ++i)
+        chemin += "/" + QString(100, QChar('a' + i));
+    EXPECT_TRUE(QDir().mkpath(chemin));
+    return chemin;
 }
 
 QByteArray DonneesExecutable(std::mt19937_64& alea, int64_t taille)

@@ -19,6 +19,9 @@ QByteArray Lis(const QString& chemin);
 void Ecris(const QString& chemin, const QByteArray& contenu);
 bool Existe(const QString& chemin);
 
+// A folder made below 'base' whose path is more than 400 bytes long.
+QString DossierProfond(const QString& base);
+
 // Runs the differ in-process (it returns only on success).
 void Differe(const QString& ancien, const QString& nouveau, const QString& patch);
 
