@@ -9,8 +9,8 @@
 #include "application/ApplicateurMiseAJourThreadTraitement.h"
 #include "bsdiff/RoutinesBsdiff.h"
 
-#include "PicMemoire.h"
 #include "../tests/outil/DonneesEssai.h"
+#include "PicMemoire.h"
 
 #include <benchmark/benchmark.h>
 

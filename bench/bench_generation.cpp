@@ -10,8 +10,8 @@
 #include "generation/GenerateurMiseAJour.h"
 #include "paquet/ControleurMiseAJour.h"
 
-#include "PicMemoire.h"
 #include "../tests/outil/DonneesEssai.h"
+#include "PicMemoire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,8 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+namespace
+{
 
 using DonneesEssai::Octets;
 
@@ -57,9 +58,10 @@ struct Banc
         else
             RemplisMelange(base);
         tache = base + "/tache.ini";
-        Ecris(tache, QStringLiteral("[Source]\nRepertoire=%1/ancien\nVersion=9.0\n"
-                                    "[Destination]\nRepertoire=%1/nouveau\nVersion=9.1\n"
-                                    "[MAJ]\nDescription=banc\nDonnees=%1/paquet.donnees\nControle=%1/paquet.controle\n")
+        Ecris(tache, QStringLiteral(
+                         "[Source]\nRepertoire=%1/ancien\nVersion=9.0\n"
+                         "[Destination]\nRepertoire=%1/nouveau\nVersion=9.1\n"
+                         "[MAJ]\nDescription=banc\nDonnees=%1/paquet.donnees\nControle=%1/paquet.controle\n")
                          .arg(base)
                          .toUtf8());
     }
@@ -68,7 +70,8 @@ struct Banc
     void RemplisEquilibre(QString const& base)
     {
         int const nombre = 4 * QThread::idealThreadCount();
-        for (int i = 0; i < nombre; ++i) {
+        for (int i = 0; i < nombre; ++i)
+        {
             QByteArray const ancien = Octets(128 << 10, 300 + unsigned(i));
             QByteArray nouveau = ancien;
             for (int j = 0; j < 10; ++j)
@@ -82,7 +85,8 @@ struct Banc
 
     void RemplisMelange(QString const& base)
     {
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 6; ++i)
+        {
             QByteArray const ancien = Octets(1 << 20, 100 + unsigned(i));
             QByteArray nouveau = ancien;
             for (int j = 0; j < 40; ++j)
@@ -92,11 +96,13 @@ struct Banc
             Ecris(base + QStringLiteral("/nouveau/Bin64/gros%1.bin").arg(i), nouveau);
             ++modifies;
         }
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 400; ++i)
+        {
             QString const chemin = QStringLiteral("/Donnees/d%1/f%2.txt").arg(i % 10).arg(i);
             QByteArray const ancien = Octets(4000 + i * 10, unsigned(i));
             QByteArray nouveau = ancien;
-            if (i % 3 == 0) {
+            if (i % 3 == 0)
+            {
                 nouveau.replace(100, 50, Octets(50, unsigned(5000 + i)));
                 ++modifies;
             }
@@ -144,12 +150,14 @@ void BM_Generation(benchmark::State& etat)
     QThreadPool::globalInstance()->setMaxThreadCount(fils);
     int64_t pic = 0;
     int statut = 0;
-    for (auto _ : etat) {
+    for (auto _ : etat)
+    {
         ControleurMiseAJour::Instance().listeActions.clear();
         PicMemoire::RemetAZero();
         {
             SortiesMuettes muettes;
-            GenerateurMiseAJour* generateur = GenerateurMiseAJour::CreeGenerateurMiseAJour(banc.tache, nullptr);
+            GenerateurMiseAJour* generateur =
+                GenerateurMiseAJour::CreeGenerateurMiseAJour(banc.tache, nullptr);
             generateur->LanceGeneration();
             statut |= QCoreApplication::exec();
         }
@@ -169,7 +177,8 @@ void BM_MiseEnPlace(benchmark::State& etat)
 {
     Banc& banc = DonneBanc(etat.range(0) != 0);
     QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
-    for (auto _ : etat) {
+    for (auto _ : etat)
+    {
         ControleurMiseAJour::Instance().listeActions.clear();
         SortiesMuettes muettes;
         benchmark::DoNotOptimize(GenerateurMiseAJour::CreeGenerateurMiseAJour(banc.tache, nullptr));

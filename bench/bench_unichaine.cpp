@@ -10,18 +10,19 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Deterministic French-like prose: accented words, ligatures, typographic apostrophes, dashes,
 // no-break and thin spaces before punctuation, as the product's documents hold them.
 QString TexteFrancais(int unitesVoulues)
 {
-    static QStringList const mots = QString::fromUtf8(
-        "le la les un une des été été hiver cœur sœur œuvre nœud Æsope curriculum vitæ "
-        "l’eau d’abord aujourd’hui qu’il où déjà très après être naïf Noël français "
-        "château forêt île hôpital garçon leçon élève élan côte coté cote — – « » "
-        "Montréal Québec MAJUSCULE Éléphant œil Œdipe ex æquo, texte; phrase: fin! ")
-        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    static QStringList const mots =
+        QString::fromUtf8("le la les un une des été été hiver cœur sœur œuvre nœud Æsope curriculum vitæ "
+                          "l’eau d’abord aujourd’hui qu’il où déjà très après être naïf Noël français "
+                          "château forêt île hôpital garçon leçon élève élan côte coté cote — – « » "
+                          "Montréal Québec MAJUSCULE Éléphant œil Œdipe ex æquo, texte; phrase: fin! ")
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     static QString const blancs = QString::fromUtf8(" \u00A0\u202F \u2009  ");
     QString texte;
     texte.reserve(unitesVoulues + 32);
@@ -48,22 +49,37 @@ QString const& Texte()
 // plain apostrophes, dashes and spaces (ligatures kept: they change the length).
 QString const& Variante()
 {
-    static QString const variante = [] {
+    static QString const variante = []
+    {
         QString v = Texte();
         for (QChar& c : v)
         {
             switch (c.unicode())
             {
-            case 0x2019: c = QLatin1Char('\''); break;
+            case 0x2019:
+                c = QLatin1Char('\'');
+                break;
             case 0x2013:
-            case 0x2014: c = QLatin1Char('-'); break;
+            case 0x2014:
+                c = QLatin1Char('-');
+                break;
             case 0x00A0:
             case 0x202F:
-            case 0x2009: c = QLatin1Char(' '); break;
-            case 0x00E9: c = QLatin1Char('E'); break;
-            case 0x00E8: c = QLatin1Char('E'); break;
-            case 0x00E0: c = QLatin1Char('A'); break;
-            default: c = c.toUpper(); break;
+            case 0x2009:
+                c = QLatin1Char(' ');
+                break;
+            case 0x00E9:
+                c = QLatin1Char('E');
+                break;
+            case 0x00E8:
+                c = QLatin1Char('E');
+                break;
+            case 0x00E0:
+                c = QLatin1Char('A');
+                break;
+            default:
+                c = c.toUpper();
+                break;
             }
         }
         return v;
@@ -113,8 +129,8 @@ void BM_EgalTolerant(benchmark::State& etat)
 // the whole text is walked).
 BENCHMARK(BM_EgalTolerant)
     ->Arg(UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse | UniChaine::kMalgrayTypographie)
-    ->Arg(UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse | UniChaine::kMalgrayTypographie
-          | UniChaine::kMalgrayEspaces);
+    ->Arg(UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse | UniChaine::kMalgrayTypographie |
+          UniChaine::kMalgrayEspaces);
 
 void BM_EgalLigatures(benchmark::State& etat)
 {
@@ -132,7 +148,8 @@ BENCHMARK(BM_EgalLigatures);
 // Many short comparisons, as a sort or a word list makes them.
 std::vector<UniChaine> const& Mots()
 {
-    static std::vector<UniChaine> const mots = [] {
+    static std::vector<UniChaine> const mots = []
+    {
         std::vector<UniChaine> v;
         for (QString const& m : Texte().left(200000).split(QLatin1Char(' '), Qt::SkipEmptyParts))
             v.emplace_back(m);
@@ -145,8 +162,7 @@ void BM_MotsTolerants(benchmark::State& etat)
 {
     auto const& mots = Mots();
     UniChaine const cherche(QString::fromUtf8("COEUR"));
-    auto const malgray = UniChaine::kMalgrayLigatures | UniChaine::kMalgrayAccents
-                         | UniChaine::kMalgrayCasse;
+    auto const malgray = UniChaine::kMalgrayLigatures | UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse;
     for (auto _ : etat)
     {
         int trouves = 0;
@@ -154,14 +170,15 @@ void BM_MotsTolerants(benchmark::State& etat)
             trouves += m.Egal(cherche, malgray) ? 1 : 0;
         benchmark::DoNotOptimize(trouves);
     }
-    etat.SetItemsProcessed(static_cast<std::int64_t>(etat.iterations())
-                           * static_cast<std::int64_t>(mots.size()));
+    etat.SetItemsProcessed(static_cast<std::int64_t>(etat.iterations()) *
+                           static_cast<std::int64_t>(mots.size()));
 }
 BENCHMARK(BM_MotsTolerants);
 
 void BM_MotsLocale(benchmark::State& etat)
 {
-    static bool const ouvert = [] {
+    static bool const ouvert = []
+    {
         UniChaine::InitialiseLocale(UniChaine(QStringLiteral("fr_CA")));
         return true;
     }();
@@ -174,8 +191,8 @@ void BM_MotsLocale(benchmark::State& etat)
             avant += mots[i - 1].CompareLocale(mots[i]) < 0 ? 1 : 0;
         benchmark::DoNotOptimize(avant);
     }
-    etat.SetItemsProcessed(static_cast<std::int64_t>(etat.iterations())
-                           * static_cast<std::int64_t>(mots.size()));
+    etat.SetItemsProcessed(static_cast<std::int64_t>(etat.iterations()) *
+                           static_cast<std::int64_t>(mots.size()));
 }
 BENCHMARK(BM_MotsLocale);
 
@@ -219,8 +236,8 @@ void BM_RechercheContientTolerant(benchmark::State& etat)
 BENCHMARK(BM_RechercheContientTolerant)
     ->Arg(UniChaine::kMalgrayCasse)
     ->Arg(UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse)
-    ->Arg(UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse | UniChaine::kMalgrayTypographie
-          | UniChaine::kMalgrayEspaces)
+    ->Arg(UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse | UniChaine::kMalgrayTypographie |
+          UniChaine::kMalgrayEspaces)
     ->Arg(UniChaine::kMalgrayLigatures | UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse);
 
 void BM_RechercheContientMotEntier(benchmark::State& etat)

@@ -11,7 +11,8 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace
+{
 
 int Usage()
 {
@@ -31,9 +32,12 @@ int main(int argc, char** argv)
         return Usage();
 
     std::unique_ptr<QCoreApplication> application;
-    if (argc == 3 && std::strcmp(argv[1], "-g") == 0) {
+    if (argc == 3 && std::strcmp(argv[1], "-g") == 0)
+    {
         application.reset(new QCoreApplication(argc, argv));
-    } else {
+    }
+    else
+    {
         auto graphique = new QApplication(argc, argv);
         graphique->setQuitOnLastWindowClosed(false);
         graphique->setWindowIcon(QIcon(QStringLiteral(":/Images/fiole_32x32.png")));
@@ -43,11 +47,14 @@ int main(int argc, char** argv)
 
     QStringList const arguments = QCoreApplication::arguments();
     int statut = 1;
-    if (arguments.size() >= 2 && arguments.at(1) == QLatin1String("-g")) {
+    if (arguments.size() >= 2 && arguments.at(1) == QLatin1String("-g"))
+    {
         if (arguments.size() < 3)
             return Usage();
-        GenerateurMiseAJour* generateur = GenerateurMiseAJour::CreeGenerateurMiseAJour(arguments.at(2), nullptr);
-        if (generateur->EstPret()) {
+        GenerateurMiseAJour* generateur =
+            GenerateurMiseAJour::CreeGenerateurMiseAJour(arguments.at(2), nullptr);
+        if (generateur->EstPret())
+        {
             generateur->LanceGeneration();
             if (FermeScribane())
                 statut = application->exec();

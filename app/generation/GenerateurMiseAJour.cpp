@@ -24,7 +24,8 @@ using StructureDeFichiers::PaireDeRepertoires;
 using StructureDeFichiers::Repertoire;
 using Action = ControleurMiseAJour::Action;
 
-namespace {
+namespace
+{
 
 GenerateurMiseAJour* gGenerateur = nullptr;
 
@@ -50,7 +51,8 @@ void EcrisErreur(QString const& message)
 bool LisTexte(QSettings& tache, QString const& cle, QString& valeur)
 {
     QVariant const v = tache.value(cle);
-    if (v.type() == QVariant::StringList) {
+    if (v.type() == QVariant::StringList)
+    {
         EcrisErreur(QStringLiteral("Valeur contenant une virgule hors guillemets : ") + cle);
         return false;
     }
@@ -65,7 +67,8 @@ QStringList DecoupeExclusions(QString const& texte)
 
 bool EstVersionSure(QString const& version)
 {
-    return !version.contains(QLatin1Char('/')) && version != QLatin1String(".") && version != QLatin1String("..");
+    return !version.contains(QLatin1Char('/')) && version != QLatin1String(".") &&
+           version != QLatin1String("..");
 }
 
 // A path is written into the package in Windows-1252: it must come back unchanged.
@@ -78,12 +81,14 @@ bool EstRepresentableEnWindows1252(QString const& chemin)
 
 QString Complete(QString const& texte, int largeur, bool aDroite)
 {
-    return aDroite ? texte.rightJustified(largeur, QLatin1Char(' ')) : texte.leftJustified(largeur, QLatin1Char(' '));
+    return aDroite ? texte.rightJustified(largeur, QLatin1Char(' '))
+                   : texte.leftJustified(largeur, QLatin1Char(' '));
 }
 
 } // namespace
 
-GenerateurMiseAJour* GenerateurMiseAJour::CreeGenerateurMiseAJour(QString const& fichierTache, QObject* parent)
+GenerateurMiseAJour* GenerateurMiseAJour::CreeGenerateurMiseAJour(QString const& fichierTache,
+                                                                  QObject* parent)
 {
     delete gGenerateur;
     gGenerateur = nullptr;
@@ -115,13 +120,15 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
 {
     ControleurMiseAJour& modele = ControleurMiseAJour::Instance();
 
-    if (!QFileInfo(fichierTache).isFile()) {
+    if (!QFileInfo(fichierTache).isFile())
+    {
         EcrisErreur(QStringLiteral("Fichier de tâche introuvable : ") + fichierTache);
         return false;
     }
     QSettings tache(fichierTache, QSettings::IniFormat);
     tache.setIniCodec(QTextCodec::codecForName("UTF-8"));
-    if (tache.status() != QSettings::NoError) {
+    if (tache.status() != QSettings::NoError)
+    {
         EcrisErreur(QStringLiteral("Fichier de tâche illisible : ") + fichierTache);
         return false;
     }
@@ -153,14 +160,16 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
         !LisTexte(tache, QStringLiteral("MAJ/Donnees"), donnees) ||
         !LisTexte(tache, QStringLiteral("MAJ/Controle"), controle) ||
         !LisTexte(tache, QStringLiteral("MAJ/MetsAJourScribane"), reminder) ||
-        !LisTexte(tache, QStringLiteral("Scripts/Pre"), pre) || !LisTexte(tache, QStringLiteral("Scripts/Post"), post))
+        !LisTexte(tache, QStringLiteral("Scripts/Pre"), pre) ||
+        !LisTexte(tache, QStringLiteral("Scripts/Post"), post))
         return false;
     modele.versionSource = versionSource;
     modele.versionDestination = versionDestination;
     modele.description = description;
     // Relative paths are taken against the folder the tool was started in, before the work
     // folder becomes the current one.
-    auto absolu = [](QString const& chemin) { return chemin.isEmpty() ? chemin : QFileInfo(chemin).absoluteFilePath(); };
+    auto absolu = [](QString const& chemin)
+    { return chemin.isEmpty() ? chemin : QFileInfo(chemin).absoluteFilePath(); };
     modele.cheminDonnees = absolu(donnees);
     modele.cheminControle = absolu(controle);
     modele.metsAJourScribane = !(reminder.isEmpty() || reminder == QLatin1String("0") ||
@@ -169,13 +178,15 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
     modele.scriptPost = (!post.isEmpty() && QFile::exists(post)) ? absolu(post) : QString();
 
     // The versions name the work folder that is removed below: they must not lead elsewhere.
-    if (!EstVersionSure(versionSource) || !EstVersionSure(versionDestination)) {
+    if (!EstVersionSure(versionSource) || !EstVersionSure(versionDestination))
+    {
         EcrisErreur(QStringLiteral("Version non valable (« / », « . » ou « .. ») : ") +
                     (EstVersionSure(versionSource) ? versionDestination : versionSource));
         return false;
     }
     QString const temporaire = QDir::tempPath();
-    QString const travail = QDir(temporaire).filePath(QStringLiteral("Maj-%1-%2").arg(versionSource, versionDestination));
+    QString const travail =
+        QDir(temporaire).filePath(QStringLiteral("Maj-%1-%2").arg(versionSource, versionDestination));
     QProcess::execute(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), QStringLiteral("--"), travail});
     QDir().mkdir(travail);
     if (QDir::setCurrent(travail))
@@ -184,8 +195,10 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
         modele.repertoireTravail = QFileInfo(temporaire).canonicalFilePath();
 
     QStringList erreurs;
-    paireRacine = StructureDeFichiers::CreePaireDeRepertoires(UniChaine(racineSource), UniChaine(racineDestination), &erreurs);
-    if (!erreurs.isEmpty()) {
+    paireRacine = StructureDeFichiers::CreePaireDeRepertoires(UniChaine(racineSource),
+                                                              UniChaine(racineDestination), &erreurs);
+    if (!erreurs.isEmpty())
+    {
         for (QString const& erreur : erreurs)
             EcrisErreur(erreur);
         return false;
@@ -194,16 +207,20 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
 
     QStringList const exclusSource = DecoupeExclusions(exclusionsSource);
     QStringList const exclusDestination = DecoupeExclusions(exclusionsDestination);
-    for (PaireDeFichiers*& paire : listePaires) {
-        bool const exclueAncien = paire->ancien && EstExclu(DonneCheminRelatif(paire->ancien, racineSource), exclusSource);
+    for (PaireDeFichiers*& paire : listePaires)
+    {
+        bool const exclueAncien =
+            paire->ancien && EstExclu(DonneCheminRelatif(paire->ancien, racineSource), exclusSource);
         bool const exclueNouveau =
-            paire->nouveau && EstExclu(DonneCheminRelatif(paire->nouveau, racineDestination), exclusDestination);
+            paire->nouveau &&
+            EstExclu(DonneCheminRelatif(paire->nouveau, racineDestination), exclusDestination);
         if (!exclueAncien && !exclueNouveau)
             continue;
         // The replacement keeps the kind of the pair; its entries are copies (a folder's without
         // its contents, whose pairs are in the list on their own).
         bool const dossier = dynamic_cast<PaireDeRepertoires*>(paire) != nullptr;
-        auto copie = [dossier](Fichier const* entree) -> Fichier* {
+        auto copie = [dossier](Fichier const* entree) -> Fichier*
+        {
             if (!entree)
                 return nullptr;
             Fichier* resultat = dossier ? new Repertoire : new Fichier;
@@ -223,13 +240,16 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
         paire = remplacement;
     }
 
-    listePaires = QtConcurrent::blockingFiltered(listePaires, &GenerateurMiseAJour::FiltreFichiersNonModifies);
+    listePaires =
+        QtConcurrent::blockingFiltered(listePaires, &GenerateurMiseAJour::FiltreFichiersNonModifies);
 
-    for (PaireDeFichiers const* paire : qAsConst(listePaires)) {
-        QString const chemin = paire->ancien ? DonneCheminRelatif(paire->ancien, racineSource)
-                                             : paire->nouveau ? DonneCheminRelatif(paire->nouveau, racineDestination)
-                                                              : QString();
-        if (!chemin.isEmpty() && !EstRepresentableEnWindows1252(chemin)) {
+    for (PaireDeFichiers const* paire : qAsConst(listePaires))
+    {
+        QString const chemin = paire->ancien    ? DonneCheminRelatif(paire->ancien, racineSource)
+                               : paire->nouveau ? DonneCheminRelatif(paire->nouveau, racineDestination)
+                                                : QString();
+        if (!chemin.isEmpty() && !EstRepresentableEnWindows1252(chemin))
+        {
             EcrisErreur(QStringLiteral("Nom non représentable en Windows-1252 : ") + chemin);
             return false;
         }
@@ -247,7 +267,8 @@ QString GenerateurMiseAJour::DonneCheminRelatif(Fichier const* entree, QString c
 
 bool GenerateurMiseAJour::EstExclu(QString const& cheminRelatif, QStringList const& exclusions)
 {
-    for (QString const& exclusion : exclusions) {
+    for (QString const& exclusion : exclusions)
+    {
         if (exclusion == cheminRelatif)
             return true;
         if (exclusion.endsWith(QLatin1Char('/')) && cheminRelatif.startsWith(exclusion))
@@ -260,9 +281,9 @@ void GenerateurMiseAJour::LanceGeneration()
 {
     if (!pret)
         return;
-    futur = QtConcurrent::mappedReduced<Action>(listePaires, &GenerateurMiseAJour::GenereDifference,
-                                                &GenerateurMiseAJour::AjouteAction,
-                                                QtConcurrent::UnorderedReduce | QtConcurrent::SequentialReduce);
+    futur = QtConcurrent::mappedReduced<Action>(
+        listePaires, &GenerateurMiseAJour::GenereDifference, &GenerateurMiseAJour::AjouteAction,
+        QtConcurrent::UnorderedReduce | QtConcurrent::SequentialReduce);
     connect(&surveillant, &QFutureWatcher<Action>::progressValueChanged, this,
             &GenerateurMiseAJour::PriseProgression, Qt::UniqueConnection);
     connect(&surveillant, &QFutureWatcher<Action>::finished, this, &GenerateurMiseAJour::PriseTermine,
@@ -284,42 +305,59 @@ Action GenerateurMiseAJour::GenereDifference(PaireDeFichiers const* paire)
     Action action;
     Fichier const* ancien = paire->ancien;
     Fichier const* nouveau = paire->nouveau;
-    if ((!ancien && !nouveau) || (ancien && nouveau && ancien->taille == nouveau->taille && ancien->crc == nouveau->crc))
+    if ((!ancien && !nouveau) ||
+        (ancien && nouveau && ancien->taille == nouveau->taille && ancien->crc == nouveau->crc))
         return action;
 
     GenerateurMiseAJour const* generateur = Instance();
     QString const relatif = ancien ? DonneCheminRelatif(ancien, generateur->racineSource)
                                    : DonneCheminRelatif(nouveau, generateur->racineDestination);
     QString const travail = ControleurMiseAJour::Instance().repertoireTravail;
-    QString const cheminPatch = QDir::cleanPath(travail + QLatin1Char('/') + relatif + QStringLiteral(".bsdiff"));
+    QString const cheminPatch =
+        QDir::cleanPath(travail + QLatin1Char('/') + relatif + QStringLiteral(".bsdiff"));
     QString const dossierPatch = QFileInfo(cheminPatch).absolutePath();
     int echecs = 0;
-    while (!QDir().mkpath(dossierPatch)) {
+    while (!QDir().mkpath(dossierPatch))
+    {
         if (++echecs >= 102)
             EchoueTache(QStringLiteral("Echec de creation du dossier : ") + dossierPatch);
     }
 
     bool const dossier = dynamic_cast<PaireDeRepertoires const*>(paire) != nullptr;
-    auto differ = [&cheminPatch](QString const& vieux, QString const& neuf) {
+    auto differ = [&cheminPatch](QString const& vieux, QString const& neuf)
+    {
         // Whole paths: the differ takes them as they are.
-        QByteArray arguments[4] = {QByteArrayLiteral("bsdiff"), vieux.toUtf8(), neuf.toUtf8(), cheminPatch.toUtf8()};
-        char* argv[5] = {arguments[0].data(), arguments[1].data(), arguments[2].data(), arguments[3].data(), nullptr};
+        QByteArray arguments[4] = {QByteArrayLiteral("bsdiff"), vieux.toUtf8(), neuf.toUtf8(),
+                                   cheminPatch.toUtf8()};
+        char* argv[5] = {arguments[0].data(), arguments[1].data(), arguments[2].data(), arguments[3].data(),
+                         nullptr};
         RoutinesBsdiff::bsdiff_main(4, argv);
     };
-    if (ancien && nouveau) {
+    if (ancien && nouveau)
+    {
         differ(ancien->DonneChemin(), nouveau->DonneChemin());
         action.type = Action::kDifference;
-    } else if (nouveau) {
-        if (dossier) {
+    }
+    else if (nouveau)
+    {
+        if (dossier)
+        {
             action.type = Action::kCreeRepertoire;
-        } else {
+        }
+        else
+        {
             differ(QStringLiteral("/dev/null"), nouveau->DonneChemin());
             action.type = Action::kCreeFichier;
         }
-    } else {
-        if (dossier) {
+    }
+    else
+    {
+        if (dossier)
+        {
             action.type = Action::kDetruitRepertoire;
-        } else {
+        }
+        else
+        {
             QFile vide(cheminPatch);
             if (!vide.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 EchoueTache(QStringLiteral("Impossible de créer le fichier : ") + cheminPatch);
@@ -328,18 +366,21 @@ Action GenerateurMiseAJour::GenereDifference(PaireDeFichiers const* paire)
     }
 
     action.chemin = relatif;
-    if (ancien && !dossier) {
+    if (ancien && !dossier)
+    {
         action.tailleAvant = ancien->taille;
         action.crcAvant = ancien->crc;
     }
-    if (nouveau && !dossier) {
+    if (nouveau && !dossier)
+    {
         action.tailleApres = nouveau->taille;
         action.crcApres = nouveau->crc;
         action.permissions = nouveau->permissions;
         action.reserve = nouveau->reserve;
     }
     QFileInfo const patch(cheminPatch);
-    if (!dossier && patch.isFile()) {
+    if (!dossier && patch.isFile())
+    {
         if (patch.size() >= (qint64(1) << 31))
             EchoueTache(QStringLiteral("Patch trop volumineux (2 Gio ou plus) : ") + cheminPatch);
         action.longueur = static_cast<std::int32_t>(patch.size());
@@ -357,7 +398,8 @@ void GenerateurMiseAJour::AjouteAction(Action& resultat, Action const& action)
 
 void GenerateurMiseAJour::PriseProgression(int valeur)
 {
-    std::fprintf(stderr, "GenerateurMiseAJour::PriseProgression( %d / %d )\n", valeur, surveillant.progressMaximum());
+    std::fprintf(stderr, "GenerateurMiseAJour::PriseProgression( %d / %d )\n", valeur,
+                 surveillant.progressMaximum());
     std::fflush(stderr);
 }
 
@@ -365,12 +407,14 @@ void GenerateurMiseAJour::PriseTermine()
 {
     ControleurMiseAJour& modele = ControleurMiseAJour::Instance();
     QString message;
-    if (!modele.CreeMiseAJour(&message)) {
+    if (!modele.CreeMiseAJour(&message))
+    {
         EcrisErreur(message);
         QCoreApplication::exit(1);
         return;
     }
-    for (QString const& ligne : DonneRapport(modele.listeActions)) {
+    for (QString const& ligne : DonneRapport(modele.listeActions))
+    {
         std::fputs(ligne.toLocal8Bit().constData(), stdout);
         std::fputs("\n", stdout);
         std::fflush(stdout);
@@ -380,22 +424,26 @@ void GenerateurMiseAJour::PriseTermine()
 
 QStringList GenerateurMiseAJour::DonneRapport(std::list<Action> const& actions)
 {
-    QString const entetes[6] = {QStringLiteral("Action"),      QStringLiteral("Fichier"),
+    QString const entetes[6] = {QStringLiteral("Action"),          QStringLiteral("Fichier"),
                                 QStringLiteral("Taille initiale"), QStringLiteral("Taille finale"),
-                                QStringLiteral("Taille patch"),  QStringLiteral("Compression")};
+                                QStringLiteral("Taille patch"),    QStringLiteral("Compression")};
     int largeurs[6] = {entetes[0].size(), entetes[1].size(), entetes[2].size(), 0, 0, entetes[5].size()};
-    for (Action const& action : actions) {
-        largeurs[0] = std::max(largeurs[0], int(std::strlen(Action::eActionsStr[std::clamp<int>(action.type, 0, 5)])));
+    for (Action const& action : actions)
+    {
+        largeurs[0] =
+            std::max(largeurs[0], int(std::strlen(Action::eActionsStr[std::clamp<int>(action.type, 0, 5)])));
         largeurs[1] = std::max(largeurs[1], UniChaine(action.chemin).Longueur());
         for (std::int32_t nombre : {action.tailleAvant, action.tailleApres, action.longueur})
             largeurs[2] = std::max(largeurs[2], QString::number(nombre).size());
     }
     largeurs[3] = largeurs[4] = largeurs[2];
 
-    auto ligne = [&largeurs](QString const (&textes)[6], bool const (&aDroite)[6]) {
+    auto ligne = [&largeurs](QString const(&textes)[6], bool const(&aDroite)[6])
+    {
         QString resultat = QStringLiteral("|");
         for (int i = 0; i < 6; ++i)
-            resultat += QLatin1Char(' ') + Complete(textes[i], largeurs[i], aDroite[i]) + QStringLiteral(" |");
+            resultat +=
+                QLatin1Char(' ') + Complete(textes[i], largeurs[i], aDroite[i]) + QStringLiteral(" |");
         return resultat;
     };
     QString regle = QStringLiteral("+");
@@ -409,19 +457,22 @@ QStringList GenerateurMiseAJour::DonneRapport(std::list<Action> const& actions)
     lignes << regle << ligne(vides, aGauche) << ligne(entetes, aGauche) << ligne(vides, aGauche) << regle;
     int typePrecedent = -1;
     bool premier = true;
-    for (Action const& action : actions) {
+    for (Action const& action : actions)
+    {
         if (premier || action.type != typePrecedent)
             lignes << regle;
         premier = false;
         typePrecedent = action.type;
-        double const compression =
-            action.tailleApres == 0 ? 0.0 : (1.0 - double(action.longueur) / double(action.tailleApres)) * 100.0;
-        QString const textes[6] = {QString::fromLatin1(Action::eActionsStr[std::clamp<int>(action.type, 0, 5)]),
-                                   action.chemin,
-                                   QString::number(action.tailleAvant),
-                                   QString::number(action.tailleApres),
-                                   QString::number(action.longueur),
-                                   QStringLiteral("%1 %").arg(QString::number(compression, 'f', 2))};
+        double const compression = action.tailleApres == 0
+                                       ? 0.0
+                                       : (1.0 - double(action.longueur) / double(action.tailleApres)) * 100.0;
+        QString const textes[6] = {
+            QString::fromLatin1(Action::eActionsStr[std::clamp<int>(action.type, 0, 5)]),
+            action.chemin,
+            QString::number(action.tailleAvant),
+            QString::number(action.tailleApres),
+            QString::number(action.longueur),
+            QStringLiteral("%1 %").arg(QString::number(compression, 'f', 2))};
         lignes << ligne(textes, alignements);
     }
     lignes << regle;

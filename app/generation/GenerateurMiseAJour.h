@@ -34,7 +34,8 @@ public:
 
     static bool FiltreFichiersNonModifies(StructureDeFichiers::PaireDeFichiers const* paire);
     static ControleurMiseAJour::Action GenereDifference(StructureDeFichiers::PaireDeFichiers const* paire);
-    static void AjouteAction(ControleurMiseAJour::Action& resultat, ControleurMiseAJour::Action const& action);
+    static void AjouteAction(ControleurMiseAJour::Action& resultat,
+                             ControleurMiseAJour::Action const& action);
 
     // The report table, one text per line, for actions in list order.
     static QStringList DonneRapport(std::list<ControleurMiseAJour::Action> const& actions);

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 
-namespace StructureDeFichiers {
+namespace StructureDeFichiers
+{
 
-namespace {
+namespace
+{
 
 constexpr qint64 kLimite = qint64(1) << 31;
 
@@ -23,7 +25,8 @@ bool CalculeCrc(QString const& chemin, qint64 taille, std::uint32_t& crc)
     unsigned long valeur = 0;
     QByteArray morceau;
     qint64 lu = 0;
-    while (!(morceau = fichier.read(1 << 20)).isEmpty()) {
+    while (!(morceau = fichier.read(1 << 20)).isEmpty())
+    {
         valeur = crc32(valeur, reinterpret_cast<unsigned char const*>(morceau.constData()),
                        static_cast<unsigned int>(morceau.size()));
         lu += morceau.size();
@@ -55,35 +58,46 @@ Repertoire* LisRepertoire(QString const& reel, QString const& repertoire, QStrin
     chemin.append(canonique);
 
     QDir const qdir(reel);
-    QFileInfoList entrees =
-        qdir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QFileInfoList entrees = qdir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     std::sort(entrees.begin(), entrees.end(), AvantDansListe);
-    for (QFileInfo const& entree : entrees) {
+    for (QFileInfo const& entree : entrees)
+    {
         QString const nomEntree = entree.fileName();
         QString const cheminEntree = QDir::cleanPath(reel + QLatin1Char('/') + nomEntree);
         QFileInfo const info(cheminEntree);
-        if (info.isDir()) {
+        if (info.isDir())
+        {
             // A link to a folder is followed, and read under its own name in the tree.
-            if (chemin.contains(info.canonicalFilePath())) {
+            if (chemin.contains(info.canonicalFilePath()))
+            {
                 if (erreurs)
-                    erreurs->append(QStringLiteral("Lien vers un dossier qui le contient (boucle) : ") + cheminEntree);
+                    erreurs->append(QStringLiteral("Lien vers un dossier qui le contient (boucle) : ") +
+                                    cheminEntree);
                 continue;
             }
             dossier->contenu.append(
                 LisRepertoire(cheminEntree, propre, nomEntree + QLatin1Char('/'), chemin, erreurs));
-        } else if (info.isFile() && !info.isSymLink()) {
+        }
+        else if (info.isFile() && !info.isSymLink())
+        {
             Fichier* fichier = new Fichier;
             fichier->repertoire = propre;
             fichier->nom = nomEntree;
             fichier->permissions = static_cast<std::uint16_t>(info.permissions());
             qint64 const taille = info.size();
-            if (taille >= kLimite) {
+            if (taille >= kLimite)
+            {
                 fichier->taille = -1;
                 if (erreurs)
-                    erreurs->append(QStringLiteral("Fichier trop volumineux (2 Gio ou plus) : ") + cheminEntree);
-            } else {
+                    erreurs->append(QStringLiteral("Fichier trop volumineux (2 Gio ou plus) : ") +
+                                    cheminEntree);
+            }
+            else
+            {
                 fichier->taille = static_cast<std::int32_t>(taille);
-                if (!CalculeCrc(cheminEntree, taille, fichier->crc)) {
+                if (!CalculeCrc(cheminEntree, taille, fichier->crc))
+                {
                     fichier->crc = 0;
                     if (erreurs)
                         erreurs->append(QStringLiteral("Fichier illisible : ") + cheminEntree);
@@ -108,7 +122,8 @@ Repertoire const* TrouveRepertoire(Repertoire const* dossier, UniChaine const& n
 {
     if (!dossier)
         return nullptr;
-    for (Fichier const* entree : dossier->contenu) {
+    for (Fichier const* entree : dossier->contenu)
+    {
         auto sousDossier = dynamic_cast<Repertoire const*>(entree);
         if (sousDossier && QString(sousDossier->nom) == QString(nom))
             return sousDossier;
@@ -120,7 +135,8 @@ Fichier const* TrouveFichier(Repertoire const* dossier, UniChaine const& nom)
 {
     if (!dossier)
         return nullptr;
-    for (Fichier const* entree : dossier->contenu) {
+    for (Fichier const* entree : dossier->contenu)
+    {
         if (!dynamic_cast<Repertoire const*>(entree) && QString(entree->nom) == QString(nom))
             return entree;
     }
@@ -129,7 +145,8 @@ Fichier const* TrouveFichier(Repertoire const* dossier, UniChaine const& nom)
 
 void Aplatis(PaireDeRepertoires const* paire, QList<PaireDeFichiers*>& liste)
 {
-    for (PaireDeFichiers* enfant : paire->paires) {
+    for (PaireDeFichiers* enfant : paire->paires)
+    {
         if (auto dossier = dynamic_cast<PaireDeRepertoires const*>(enfant))
             Aplatis(dossier, liste);
         liste.append(enfant);
@@ -169,7 +186,8 @@ Repertoire* CreeStructure(UniChaine const& chemin, QStringList* erreurs)
     if (!propre.endsWith(QLatin1Char('/')))
         propre += QLatin1Char('/');
     QString parent;
-    if (propre != QLatin1String("/")) {
+    if (propre != QLatin1String("/"))
+    {
         parent = QDir::cleanPath(QFileInfo(propre.left(propre.size() - 1)).absolutePath());
         if (!parent.endsWith(QLatin1Char('/')))
             parent += QLatin1Char('/');
@@ -190,24 +208,35 @@ PaireDeRepertoires* CreePaireDeRepertoires(UniChaine const& ancien, UniChaine co
 PaireDeRepertoires* CreePaireDeRepertoires(Repertoire const* ancien, Repertoire const* nouveau)
 {
     auto paire = new PaireDeRepertoires(const_cast<Repertoire*>(ancien), const_cast<Repertoire*>(nouveau));
-    if (ancien) {
-        for (Fichier const* entree : ancien->contenu) {
-            if (auto dossier = dynamic_cast<Repertoire const*>(entree)) {
+    if (ancien)
+    {
+        for (Fichier const* entree : ancien->contenu)
+        {
+            if (auto dossier = dynamic_cast<Repertoire const*>(entree))
+            {
                 Repertoire const* trouve = TrouveRepertoire(nouveau, dossier->nom);
                 paire->paires.append(CreePaireDeRepertoires(new Repertoire(*dossier),
                                                             trouve ? new Repertoire(*trouve) : nullptr));
-            } else {
+            }
+            else
+            {
                 Fichier const* trouve = TrouveFichier(nouveau, entree->nom);
-                paire->paires.append(new PaireDeFichiers(new Fichier(*entree), trouve ? new Fichier(*trouve) : nullptr));
+                paire->paires.append(
+                    new PaireDeFichiers(new Fichier(*entree), trouve ? new Fichier(*trouve) : nullptr));
             }
         }
     }
-    if (nouveau) {
-        for (Fichier const* entree : nouveau->contenu) {
-            if (auto dossier = dynamic_cast<Repertoire const*>(entree)) {
+    if (nouveau)
+    {
+        for (Fichier const* entree : nouveau->contenu)
+        {
+            if (auto dossier = dynamic_cast<Repertoire const*>(entree))
+            {
                 if (!TrouveRepertoire(ancien, dossier->nom))
                     paire->paires.append(CreePaireDeRepertoires(nullptr, new Repertoire(*dossier)));
-            } else if (!TrouveFichier(ancien, entree->nom)) {
+            }
+            else if (!TrouveFichier(ancien, entree->nom))
+            {
                 paire->paires.append(new PaireDeFichiers(nullptr, new Fichier(*entree)));
             }
         }

@@ -9,7 +9,8 @@
 
 // Folder trees read into memory (size, permissions and CRC-32 of every file) and an old tree
 // paired with a new one, entry by entry, by exact name.
-namespace StructureDeFichiers {
+namespace StructureDeFichiers
+{
 
 // One entry of a tree: a file, or the base of a folder.
 class Fichier
@@ -49,8 +50,9 @@ public:
 class PaireDeFichiers
 {
 public:
-    PaireDeFichiers(Fichier* ancien = nullptr, Fichier* nouveau = nullptr)
-        : ancien(ancien), nouveau(nouveau) {}
+    PaireDeFichiers(Fichier* ancien = nullptr, Fichier* nouveau = nullptr) : ancien(ancien), nouveau(nouveau)
+    {
+    }
     PaireDeFichiers(PaireDeFichiers const&) = delete;
     PaireDeFichiers& operator=(PaireDeFichiers const&) = delete;
     virtual ~PaireDeFichiers();

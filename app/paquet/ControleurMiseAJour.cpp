@@ -12,7 +12,8 @@
 const char ControleurMiseAJour::Action::eActionsStr[6][32] = {
     "Aucune", "DetruitFichier", "DetruitRepertoire", "Difference", "CreeRepertoire", "CreeFichier"};
 
-namespace {
+namespace
+{
 
 // Every size, length and offset of the package is a signed 32-bit value.
 constexpr std::int64_t kLimite = std::int64_t(1) << 31;
@@ -52,7 +53,8 @@ bool EstCheminRelatifSur(QString const& chemin)
     QStringList composants = chemin.split(QLatin1Char('/'), Qt::KeepEmptyParts);
     if (composants.size() > 1 && composants.last().isEmpty())
         composants.removeLast(); // a folder's final "/"
-    for (QString const& composant : composants) {
+    for (QString const& composant : composants)
+    {
         if (composant.isEmpty() || composant == QLatin1String(".") || composant == QLatin1String(".."))
             return false;
     }
@@ -135,11 +137,13 @@ ControleurMiseAJour& ControleurMiseAJour::Instance()
 void ControleurMiseAJour::TrieActions()
 {
     // std::list::sort is stable: equal actions keep their order of arrival.
-    listeActions.sort([](Action const& a, Action const& b) {
-        if (a.type != b.type)
-            return a.type < b.type;
-        return a.longueur > b.longueur;
-    });
+    listeActions.sort(
+        [](Action const& a, Action const& b)
+        {
+            if (a.type != b.type)
+                return a.type < b.type;
+            return a.longueur > b.longueur;
+        });
 }
 
 QString ControleurMiseAJour::DonneCheminPatch(Action const& action) const
@@ -159,27 +163,32 @@ bool ControleurMiseAJour::CreeMiseAJour(QString* message)
 bool ControleurMiseAJour::CreeFichierDonnees(QString* message)
 {
     QString const chemin = cheminDonnees;
-    auto aUnPatch = [](Action const& action) {
+    auto aUnPatch = [](Action const& action)
+    {
         return action.type == Action::kDetruitFichier || action.type == Action::kDifference ||
                action.type == Action::kCreeFichier;
     };
     // Offsets are 32-bit: refuse before writing anything when the patches would not fit.
     std::int64_t prevu = 0;
-    for (Action const& action : listeActions) {
+    for (Action const& action : listeActions)
+    {
         if (aUnPatch(action))
             prevu += action.longueur;
     }
-    if (prevu >= kLimite) {
+    if (prevu >= kLimite)
+    {
         Signale(message, QStringLiteral("Fichier de données trop volumineux (2 Gio ou plus) : ") + chemin);
         return false;
     }
     Sortie fichier(chemin);
-    if (!fichier.Ouvre()) {
+    if (!fichier.Ouvre())
+    {
         Signale(message, QStringLiteral("Impossible de créer le fichier de données : ") + chemin);
         return false;
     }
     std::int64_t taille = 0;
-    for (Action& action : listeActions) {
+    for (Action& action : listeActions)
+    {
         // Folder actions carry no patch.
         if (!aUnPatch(action))
             continue;
@@ -187,20 +196,23 @@ bool ControleurMiseAJour::CreeFichierDonnees(QString* message)
         QFile patch(cheminPatch);
         QByteArray octets;
         if (action.longueur < 0 || !patch.open(QIODevice::ReadOnly) ||
-            (octets = patch.read(action.longueur)).size() != action.longueur) {
+            (octets = patch.read(action.longueur)).size() != action.longueur)
+        {
             fichier.Abandonne();
             Signale(message, QStringLiteral("Impossible de relire le patch : ") + cheminPatch);
             return false;
         }
         action.position = static_cast<std::int32_t>(taille);
-        if (!fichier.Ecris(octets)) {
+        if (!fichier.Ecris(octets))
+        {
             fichier.Abandonne();
             Signale(message, QStringLiteral("Impossible d'écrire le fichier de données : ") + chemin);
             return false;
         }
         taille += action.longueur;
     }
-    if (!fichier.Termine()) {
+    if (!fichier.Termine())
+    {
         Signale(message, QStringLiteral("Impossible d'écrire le fichier de données : ") + chemin);
         return false;
     }
@@ -211,34 +223,39 @@ bool ControleurMiseAJour::DonneOctetsControle(QByteArray& octets, QString* messa
 {
     QByteArray scripts[2];
     UniChaine const* chemins[2] = {&scriptPre, &scriptPost};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
+    {
         QString const chemin = *chemins[i];
         if (chemin.isEmpty())
             continue;
         // The path goes to the system like every other path (UTF-8); a script the generator
         // kept must not silently drop out of the package.
-        if (!LisFichierEntier(chemin, scripts[i])) {
+        if (!LisFichierEntier(chemin, scripts[i]))
+        {
             Signale(message, QStringLiteral("Impossible de lire le script : ") + chemin);
             return false;
         }
         // Texts end at their NUL: a NUL inside would shift everything after it.
-        if (scripts[i].contains('\0')) {
+        if (scripts[i].contains('\0'))
+        {
             Signale(message, QStringLiteral("Le script contient un octet nul : ") + chemin);
             return false;
         }
     }
 
     QByteArray const texteDescription = EnWindows1252(description);
-    std::int64_t total = 4 + texteDescription.size() + 1 + 2 + 8 + 2 + 4 + scripts[0].size() + 1 +
-                         scripts[1].size() + 1;
+    std::int64_t total =
+        4 + texteDescription.size() + 1 + 2 + 8 + 2 + 4 + scripts[0].size() + 1 + scripts[1].size() + 1;
     std::list<QByteArray> cheminsActions;
-    for (Action const& action : listeActions) {
+    for (Action const& action : listeActions)
+    {
         cheminsActions.push_back(EnWindows1252(action.chemin));
         total += cheminsActions.back().size() + 37;
         if (total >= kLimite)
             break;
     }
-    if (total >= kLimite) {
+    if (total >= kLimite)
+    {
         Signale(message, QStringLiteral("Fichier de contrôle trop volumineux (2 Gio ou plus) : ") +
                              QString(cheminControle));
         return false;
@@ -255,7 +272,8 @@ bool ControleurMiseAJour::DonneOctetsControle(QByteArray& octets, QString* messa
     octets.append(scripts[0]).append('\0');
     octets.append(scripts[1]).append('\0');
     auto texteChemin = cheminsActions.begin();
-    for (Action const& action : listeActions) {
+    for (Action const& action : listeActions)
+    {
         AjouteEntier(octets, static_cast<std::uint16_t>(static_cast<std::int16_t>(action.type)), 2);
         octets.append(*texteChemin++).append('\0');
         AjouteEntier(octets, action.permissions, 2);
@@ -280,11 +298,13 @@ bool ControleurMiseAJour::CreeFichierControle(QString* message)
         return false;
     QString const chemin = cheminControle;
     Sortie fichier(chemin);
-    if (!fichier.Ouvre()) {
+    if (!fichier.Ouvre())
+    {
         Signale(message, QStringLiteral("Impossible de créer le fichier de contrôle : ") + chemin);
         return false;
     }
-    if (!fichier.Ecris(octets) || !fichier.Termine()) {
+    if (!fichier.Ecris(octets) || !fichier.Termine())
+    {
         fichier.Abandonne();
         Signale(message, QStringLiteral("Impossible d'écrire le fichier de contrôle : ") + chemin);
         return false;
@@ -303,11 +323,13 @@ bool ControleurMiseAJour::LisDonnees(int longueurControle, int longueurDonnees)
     if (longueurControle == 0)
         return LisFormeAutonome(CheminExecutableCourant());
     if (longueurControle < 4 || longueurDonnees < 0 || !tamponControle ||
-        (longueurDonnees > 0 && !tamponDonnees)) {
+        (longueurDonnees > 0 && !tamponDonnees))
+    {
         LibereBlocs();
         return false;
     }
-    if (!LisBlocControle(tamponControle.get(), longueurControle - 4, longueurDonnees)) {
+    if (!LisBlocControle(tamponControle.get(), longueurControle - 4, longueurDonnees))
+    {
         LibereBlocs();
         return false;
     }
@@ -319,7 +341,8 @@ bool ControleurMiseAJour::LisBlocControle(char const* bloc, int taille, int long
     sommeLongueurs = 0;
     int position = 0;
     // The text up to the next NUL, which must lie inside the block; moves past the NUL.
-    auto lisTexte = [&](char const*& debut, int& longueur) {
+    auto lisTexte = [&](char const*& debut, int& longueur)
+    {
         if (position >= taille)
             return false;
         void const* nul = std::memchr(bloc + position, 0, static_cast<size_t>(taille - position));
@@ -338,7 +361,8 @@ bool ControleurMiseAJour::LisBlocControle(char const* bloc, int taille, int long
     description = UniChaine(texte, UniChaine::kCodageWinLatin1, longueur);
     if (!lisTexte(texte, longueur))
         return false;
-    metsAJourScribane = QString(UniChaine(texte, UniChaine::kCodageWinLatin1, longueur)) != QLatin1String("0");
+    metsAJourScribane =
+        QString(UniChaine(texte, UniChaine::kCodageWinLatin1, longueur)) != QLatin1String("0");
     if (taille - position < 14)
         return false;
     reserveControle = static_cast<std::int64_t>(LisEntier(bloc + position, 8));
@@ -351,7 +375,8 @@ bool ControleurMiseAJour::LisBlocControle(char const* bloc, int taille, int long
     scriptPost = UniChaine(texte, UniChaine::kCodageUTF8, longueur);
 
     std::int64_t somme = 0;
-    while (position < taille) {
+    while (position < taille)
+    {
         Action action;
         if (taille - position < 2)
             return false;
@@ -421,7 +446,8 @@ bool ControleurMiseAJour::LisFormeAutonome(QString const& cheminExecutable)
     std::memcpy(tamponControle.get(), controle.constData(), static_cast<size_t>(longueurControle));
     tamponDonnees.reset(new char[static_cast<size_t>(longueurDonnees) + 1]);
     std::memcpy(tamponDonnees.get(), donnees.constData(), static_cast<size_t>(longueurDonnees));
-    if (!LisBlocControle(tamponControle.get(), longueurControle, longueurDonnees)) {
+    if (!LisBlocControle(tamponControle.get(), longueurControle, longueurDonnees))
+    {
         LibereBlocs();
         return false;
     }
@@ -447,9 +473,8 @@ std::int32_t ControleurMiseAJour::DonneSommeTaillesPost() const
 
 void ControleurMiseAJour::AjouteAction(Action::eActions type, UniChaine chemin, std::uint16_t permissions,
                                        std::uint64_t reserve, std::int32_t tailleAvant,
-                                       std::int32_t tailleApres, std::int32_t crcAvant,
-                                       std::int32_t crcApres, std::int32_t longueur,
-                                       std::int32_t position)
+                                       std::int32_t tailleApres, std::int32_t crcAvant, std::int32_t crcApres,
+                                       std::int32_t longueur, std::int32_t position)
 {
     Action action;
     action.type = type;
@@ -469,21 +494,26 @@ bool ControleurMiseAJour::CreeFichierMiseAJour(QString* message)
 {
     QString const cheminExecutable = CheminExecutableCourant();
     QByteArray executable, controle, donnees;
-    if (!LisFichierEntier(cheminExecutable, executable)) {
+    if (!LisFichierEntier(cheminExecutable, executable))
+    {
         Signale(message, QStringLiteral("Impossible de lire le fichier : ") + cheminExecutable);
         return false;
     }
-    if (!LisFichierEntier(cheminControle, controle)) {
+    if (!LisFichierEntier(cheminControle, controle))
+    {
         Signale(message, QStringLiteral("Impossible de lire le fichier : ") + QString(cheminControle));
         return false;
     }
-    if (!LisFichierEntier(cheminDonnees, donnees)) {
+    if (!LisFichierEntier(cheminDonnees, donnees))
+    {
         Signale(message, QStringLiteral("Impossible de lire le fichier : ") + QString(cheminDonnees));
         return false;
     }
     std::int64_t const s = std::int64_t(controle.size()) + donnees.size() + 12;
-    if (s >= kLimite || std::int64_t(executable.size()) + s >= kLimite) {
-        Signale(message, QStringLiteral("Mise à jour trop volumineuse (2 Gio ou plus) : ") + QString(cheminMiseAJour));
+    if (s >= kLimite || std::int64_t(executable.size()) + s >= kLimite)
+    {
+        Signale(message,
+                QStringLiteral("Mise à jour trop volumineuse (2 Gio ou plus) : ") + QString(cheminMiseAJour));
         return false;
     }
     QByteArray fin;
@@ -493,8 +523,9 @@ bool ControleurMiseAJour::CreeFichierMiseAJour(QString* message)
 
     QString const chemin = cheminMiseAJour;
     Sortie fichier(chemin);
-    if (!fichier.Ouvre() || !fichier.Ecris(executable) || !fichier.Ecris(controle) || !fichier.Ecris(donnees) ||
-        !fichier.Ecris(fin) || !fichier.Termine()) {
+    if (!fichier.Ouvre() || !fichier.Ecris(executable) || !fichier.Ecris(controle) ||
+        !fichier.Ecris(donnees) || !fichier.Ecris(fin) || !fichier.Termine())
+    {
         fichier.Abandonne();
         Signale(message, QStringLiteral("Impossible d'écrire le fichier : ") + chemin);
         return false;

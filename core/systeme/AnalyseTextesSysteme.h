@@ -51,4 +51,3 @@ QStringList EnvironnementAvecCheminEtendu(QStringList environnement, const QStri
 // a null text when the file names none.
 QString DossierBureauDepuisUserDirs(const QString& texte, const QString& home);
 } // namespace RoutinesAnalyseTextesSysteme
-

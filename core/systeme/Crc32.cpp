@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Eight tables, each the previous one advanced by one zero byte: the main loop folds eight bytes
 // per step (slicing by 8), several times faster than one table look-up per byte. Table 0 is the
@@ -51,7 +52,7 @@ inline std::uint32_t Ajoute(std::uint32_t c, unsigned char const* octets, std::u
     return c;
 }
 
-constexpr qint64 kTailleMorceau = 0x200000;   // large files are never held in memory at once
+constexpr qint64 kTailleMorceau = 0x200000; // large files are never held in memory at once
 
 } // namespace
 
@@ -79,8 +80,8 @@ unsigned long crc32(unsigned long crc, UniChaine chemin)
     {
         if (!fichier.seek(position))
             return 0;
-        const qint64 lus = fichier.read(reinterpret_cast<char*>(tampon.data()),
-                                        qMin(taille - position, kTailleMorceau));
+        const qint64 lus =
+            fichier.read(reinterpret_cast<char*>(tampon.data()), qMin(taille - position, kTailleMorceau));
         // A file that stops giving bytes before its size has no sound CRC.
         if (lus <= 0)
             return 0;

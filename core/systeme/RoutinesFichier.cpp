@@ -3,8 +3,8 @@
 #include "alerte/DAlerteDeleguay.h"
 #include "alerte/DAlerteInfo.h"
 #include "systeme/RoutinesRepertoire.h"
-#include "traduction/Traduction.h"
 #include "texte/UniChemin.h"
+#include "traduction/Traduction.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,8 @@ namespace
 {
 // The permission test shared by PeutExecuter and PeutEcrire: the "other" bit, or the owner bit
 // of a file that belongs to the effective user.
-bool PermissionPourUtilisateur(const QFileInfo& info, QFile::Permission autres, QFile::Permission proprietaire)
+bool PermissionPourUtilisateur(const QFileInfo& info, QFile::Permission autres,
+                               QFile::Permission proprietaire)
 {
     if (!info.exists())
         return false;
@@ -46,22 +47,16 @@ bool EstVerrouillayFichier(UniChaine const&)
     return false;
 }
 
-void VerrouilleFichier(UniChaine const&)
-{
-}
+void VerrouilleFichier(UniChaine const&) {}
 
-void DeverrouilleFichier(UniChaine const&)
-{
-}
+void DeverrouilleFichier(UniChaine const&) {}
 
 bool EstEnUtilisation(UniChaine const&)
 {
     return true;
 }
 
-void DetruisFichierJoker(UniChaine const&, UniChaine const&)
-{
-}
+void DetruisFichierJoker(UniChaine const&, UniChaine const&) {}
 
 bool DetruisFichier(UniChaine const& chemin, unsigned int)
 {
@@ -132,8 +127,9 @@ bool LancerFichierEditeurParDefautDuSysteme(UniChaine const& chemin, bool averti
         const QString texte = chemin;
         const int point = texte.lastIndexOf(QLatin1Char('.'));
         const QString extension = (point < 0 ? texte : texte.mid(point + 1)).toUpper();
-        const UniChaine motif = _Tr(gLocalePourNoyau, "Aucun éditeur par défaut n'est disponible sur votre système "
-                                                      "pour les fichiers de type {1}.");
+        const UniChaine motif =
+            _Tr(gLocalePourNoyau, "Aucun éditeur par défaut n'est disponible sur votre système "
+                                  "pour les fichiers de type {1}.");
         // The extension is an argument of the pattern, never part of it: a name holding "{"
         // stays text.
         std::ostringstream flux;
@@ -216,12 +212,13 @@ bool CopieFichier(UniChemin const& source, UniChemin const& destination)
     struct stat64 etatDestination;
     if (stat64(OctetsChemin(cheminSource).constData(), &etatSource) != 0)
         return false;
-    const auto MemeFichier = [&etatSource](const struct stat64& autre) {
-        return etatSource.st_dev == autre.st_dev && etatSource.st_ino == autre.st_ino;
-    };
-    if (lstat64(OctetsChemin(cheminDestination).constData(), &etatDestination) == 0 && MemeFichier(etatDestination))
+    const auto MemeFichier = [&etatSource](const struct stat64& autre)
+    { return etatSource.st_dev == autre.st_dev && etatSource.st_ino == autre.st_ino; };
+    if (lstat64(OctetsChemin(cheminDestination).constData(), &etatDestination) == 0 &&
+        MemeFichier(etatDestination))
         return false;
-    if (stat64(OctetsChemin(cheminDestination).constData(), &etatDestination) == 0 && MemeFichier(etatDestination))
+    if (stat64(OctetsChemin(cheminDestination).constData(), &etatDestination) == 0 &&
+        MemeFichier(etatDestination))
         return false;
 
     QFile lecture(cheminSource);

@@ -58,7 +58,8 @@ bool EstUneAnneeBissextile(int annee)
     return (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0;
 }
 
-namespace {
+namespace
+{
 
 // Leap years in [debut, fin] of the Julian part (1 to 1582).
 std::int64_t BissextilesJuliennes(std::int64_t debut, std::int64_t fin)
@@ -141,9 +142,8 @@ int CalculeDifferenceDates(int annee, int mois, int jour)
     return CalculeEcartDepuis15821004(j, m, a) - CalculeEcartDepuis15821004(jour, mois, annee);
 }
 
-void ConvertionUniChaine(char const* source, int longueur, UniChaine::Codage codageSource,
-                         char* destination, int tailleDestination,
-                         UniChaine::Codage codageDestination)
+void ConvertionUniChaine(char const* source, int longueur, UniChaine::Codage codageSource, char* destination,
+                         int tailleDestination, UniChaine::Codage codageDestination)
 {
     if (destination == nullptr || tailleDestination <= 0)
         return;
@@ -151,7 +151,10 @@ void ConvertionUniChaine(char const* source, int longueur, UniChaine::Codage cod
     texte.PreteCString(codageDestination, tailleDestination, destination);
 }
 
-bool DonneSiPeutProfiler() { return false; }
+bool DonneSiPeutProfiler()
+{
+    return false;
+}
 
 void DebuteTempsPourProfilage(int cle)
 {
@@ -187,7 +190,8 @@ double DonneMemCentraleEnGo()
     return static_cast<double>(static_cast<std::uint64_t>(octets)) * std::ldexp(1.0, -30);
 }
 
-namespace {
+namespace
+{
 
 // Month names of the current catalog, index 0 empty; looked up at every call.
 std::vector<UniChaine> NomsDesMois()
@@ -215,8 +219,8 @@ UniChaine RoutinesGenerales::DonneDateTexte(int annee, int mois, int jour)
 {
     const std::vector<UniChaine> noms = NomsDesMois();
     // A month outside 1 to 12 has no name, like month 0.
-    const QString nom = (mois >= 1 && mois <= 12) ? static_cast<QString>(noms[static_cast<std::size_t>(mois)])
-                                                 : QString();
+    const QString nom =
+        (mois >= 1 && mois <= 12) ? static_cast<QString>(noms[static_cast<std::size_t>(mois)]) : QString();
     QString texte = QString::number(jour);
     if (jour == 1 && static_cast<QString>(DonneLangueEnFormatISO(kLangueInvalide)) == QLatin1String("fr"))
         texte += QLatin1String("er");

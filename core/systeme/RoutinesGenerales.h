@@ -50,9 +50,8 @@ int CalculeDifferenceDates(int annee, int mois, int jour);
 
 // Decodes longueur bytes (-1: up to the NUL) of source and writes them, encoded and terminated,
 // into the caller's buffer of tailleDestination bytes; nothing is written when it has no room.
-void ConvertionUniChaine(char const* source, int longueur, UniChaine::Codage codageSource,
-                         char* destination, int tailleDestination,
-                         UniChaine::Codage codageDestination);
+void ConvertionUniChaine(char const* source, int longueur, UniChaine::Codage codageSource, char* destination,
+                         int tailleDestination, UniChaine::Codage codageDestination);
 
 // The process's virtual memory size in gibibytes; -1 when it cannot be read.
 double DonneMemCentraleEnGo();
@@ -71,4 +70,4 @@ UniChaine DonneDateTexte(int annee, int mois, int jour);
 UniChaine DonneDateTexteAujourdhui();
 // dossier in native separators, then sousChemin appended as a component.
 UniChemin DonneCheminPourTypRep(QString dossier, UniChemin const& sousChemin);
-}
+} // namespace RoutinesGenerales

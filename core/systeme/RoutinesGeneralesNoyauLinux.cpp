@@ -31,7 +31,8 @@ namespace
 // Reads at most `maximum` bytes of a file with plain system calls (works for "/proc" files, whose
 // size is reported as 0); with `jusquALaFinDuPremierChamp`, stops after the piece that holds the
 // first NUL or line feed. False when the file does not open.
-bool LisDebutFichier(const QByteArray& chemin, int maximum, QByteArray* contenu, bool jusquALaFinDuPremierChamp = false)
+bool LisDebutFichier(const QByteArray& chemin, int maximum, QByteArray* contenu,
+                     bool jusquALaFinDuPremierChamp = false)
 {
     const int fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -210,7 +211,8 @@ namespace RoutinesGeneralesNoyauLinux
 {
 QProcessEnvironment env;
 
-const char* const kExtensionCheminCommandes = ":/sbin:/usr/sbin:/usr/lib64/kde4/libexec:/usr/lib/kde4/libexec";
+const char* const kExtensionCheminCommandes =
+    ":/sbin:/usr/sbin:/usr/lib64/kde4/libexec:/usr/lib/kde4/libexec";
 
 UniChaine DonneNomBinaire(int pid)
 {
@@ -252,7 +254,8 @@ int DonneNoProcessus(UniChaine nom)
         if (numero <= 0)
             continue;
         const QByteArray chemin = QByteArray("/proc/") + QByteArray(entree->d_name) + QByteArray("/cmdline");
-        if (RoutinesAnalyseTextesSysteme::LigneDeCommandeCorrespond(LisProgrammeLigneDeCommande(chemin), octetsNom))
+        if (RoutinesAnalyseTextesSysteme::LigneDeCommandeCorrespond(LisProgrammeLigneDeCommande(chemin),
+                                                                    octetsNom))
         {
             trouve = numero;
             break;
@@ -406,15 +409,16 @@ int ajouteDroitEcriture(UniChaine chemin)
     const QString chmod = QStandardPaths::findExecutable(QStringLiteral("chmod"));
     if (chmod.isEmpty())
         return -1;
-    const LigneDExecution ligne(QFile::encodeName(chmod),
-                                {QByteArray("chmod"), QByteArray("ogu+w"), QByteArray("--"), QString(chemin).toUtf8()});
+    const LigneDExecution ligne(QFile::encodeName(chmod), {QByteArray("chmod"), QByteArray("ogu+w"),
+                                                           QByteArray("--"), QString(chemin).toUtf8()});
     return int(LanceSansAttendre(ligne));
 }
 
 bool Ping(UniChaine hote)
 {
-    const LigneDExecution ligne(QByteArray("/bin/ping"), {QByteArray("/bin/ping"), QByteArray("-c"), QByteArray("3"),
-                                                          QByteArray("--"), QString(hote).toUtf8()});
+    const LigneDExecution ligne(QByteArray("/bin/ping"),
+                                {QByteArray("/bin/ping"), QByteArray("-c"), QByteArray("3"), QByteArray("--"),
+                                 QString(hote).toUtf8()});
     const pid_t pid = LanceSansAttendre(ligne);
     if (pid < 0)
         return false;
@@ -445,32 +449,52 @@ int32_t ObtenirTailleFichier(UniChemin chemin)
 
 QStringList DonneFichiersRelease()
 {
-    return {QStringLiteral("/etc/fedora-release"),      QStringLiteral("/etc/mandriva-release"),
-            QStringLiteral("/etc/SuSE-release"),        QStringLiteral("/etc/novell-release"),
-            QStringLiteral("/etc/lsb-release"),         QStringLiteral("/etc/os-version"),
-            QStringLiteral("/etc/annvix-release"),      QStringLiteral("/etc/arch-release"),
-            QStringLiteral("/etc/arklinux-release"),    QStringLiteral("/etc/aurox-release"),
-            QStringLiteral("/etc/blackcat-release"),    QStringLiteral("/etc/cobalt-release"),
-            QStringLiteral("/etc/conectiva-release"),   QStringLiteral("/etc/debian_version"),
-            QStringLiteral("/etc/debian_release"),      QStringLiteral("/etc/gentoo-release"),
-            QStringLiteral("/etc/immunix-release"),     QStringLiteral("/knoppix_version"),
-            QStringLiteral("/etc/lfs-release"),         QStringLiteral("/etc/linuxppc-release"),
-            QStringLiteral("/etc/mandrake-release"),    QStringLiteral("/etc/mandakelinux-release"),
-            QStringLiteral("/etc/mklinux-release"),     QStringLiteral("/etc/nld-release"),
-            QStringLiteral("/etc/pld-release"),         QStringLiteral("/etc/redhat-release"),
-            QStringLiteral("/etc/redhat_version"),      QStringLiteral("/etc/slackware-version"),
-            QStringLiteral("/etc/slackware-release"),   QStringLiteral("/etc/e-smith-release"),
-            QStringLiteral("/etc/release"),             QStringLiteral("/etc/sun-release"),
-            QStringLiteral("/etc/sles-release"),        QStringLiteral("/etc/tinysofa-release"),
-            QStringLiteral("/etc/turbolinux-release"),  QStringLiteral("/etc/ultrapenguin-release"),
-            QStringLiteral("/etc/UnitedLinux-release"), QStringLiteral("/etc/va-release"),
+    return {QStringLiteral("/etc/fedora-release"),
+            QStringLiteral("/etc/mandriva-release"),
+            QStringLiteral("/etc/SuSE-release"),
+            QStringLiteral("/etc/novell-release"),
+            QStringLiteral("/etc/lsb-release"),
+            QStringLiteral("/etc/os-version"),
+            QStringLiteral("/etc/annvix-release"),
+            QStringLiteral("/etc/arch-release"),
+            QStringLiteral("/etc/arklinux-release"),
+            QStringLiteral("/etc/aurox-release"),
+            QStringLiteral("/etc/blackcat-release"),
+            QStringLiteral("/etc/cobalt-release"),
+            QStringLiteral("/etc/conectiva-release"),
+            QStringLiteral("/etc/debian_version"),
+            QStringLiteral("/etc/debian_release"),
+            QStringLiteral("/etc/gentoo-release"),
+            QStringLiteral("/etc/immunix-release"),
+            QStringLiteral("/knoppix_version"),
+            QStringLiteral("/etc/lfs-release"),
+            QStringLiteral("/etc/linuxppc-release"),
+            QStringLiteral("/etc/mandrake-release"),
+            QStringLiteral("/etc/mandakelinux-release"),
+            QStringLiteral("/etc/mklinux-release"),
+            QStringLiteral("/etc/nld-release"),
+            QStringLiteral("/etc/pld-release"),
+            QStringLiteral("/etc/redhat-release"),
+            QStringLiteral("/etc/redhat_version"),
+            QStringLiteral("/etc/slackware-version"),
+            QStringLiteral("/etc/slackware-release"),
+            QStringLiteral("/etc/e-smith-release"),
+            QStringLiteral("/etc/release"),
+            QStringLiteral("/etc/sun-release"),
+            QStringLiteral("/etc/sles-release"),
+            QStringLiteral("/etc/tinysofa-release"),
+            QStringLiteral("/etc/turbolinux-release"),
+            QStringLiteral("/etc/ultrapenguin-release"),
+            QStringLiteral("/etc/UnitedLinux-release"),
+            QStringLiteral("/etc/va-release"),
             QStringLiteral("/etc/yellowdog-release")};
 }
 
 unsigned int DonneDistributionLinux(unsigned int* version)
 {
     uint32_t valeur = 0;
-    const uint32_t code = RoutinesAnalyseTextesSysteme::DistributionLinux(LisFichierRelease, version ? &valeur : nullptr);
+    const uint32_t code =
+        RoutinesAnalyseTextesSysteme::DistributionLinux(LisFichierRelease, version ? &valeur : nullptr);
     if (version && code != 0)
         *version = valeur;
     return code;

@@ -114,7 +114,8 @@ UniChemin DonneDossierPluginLangue(eLangue langue)
         dossier.AjouteComposantChemin(UniChemin(QStringLiteral("LingFR")));
     else if (langue == kLangueAnglais)
         dossier.AjouteComposantChemin(UniChemin(QStringLiteral("LingEN")));
-    dossier.AjouteComposantChemin(UniChemin(sizeof(void*) == 8 ? QStringLiteral("Bin64") : QStringLiteral("Bin32")));
+    dossier.AjouteComposantChemin(
+        UniChemin(sizeof(void*) == 8 ? QStringLiteral("Bin64") : QStringLiteral("Bin32")));
     return dossier;
 }
 
@@ -153,7 +154,8 @@ void LanceFureteurExterne(QUrl const& url, bool desechapper)
 {
     const QByteArray encode = url.toEncoded(QUrl::FullyEncoded);
     const UniChaine texte(QString::fromUtf8(encode));
-    LanceFureteurExterne(desechapper ? QString(texte.DonneChaineDesechappeePourcent(UniChaine())) : QString(texte));
+    LanceFureteurExterne(desechapper ? QString(texte.DonneChaineDesechappeePourcent(UniChaine()))
+                                     : QString(texte));
 }
 
 QString EnleveBalisesHTML(QString const& html)

@@ -66,7 +66,8 @@ QList<UniChaine> ListeAvecLimites(const QString& dossier, bool avecDossiers, int
             return liste;
     }
     const QDir repertoire(dossier);
-    for (const QString& nom : repertoire.entryList(filtres, FiltreEntrees(avecDossiers, false), kOrdreEntrees))
+    for (const QString& nom :
+         repertoire.entryList(filtres, FiltreEntrees(avecDossiers, false), kOrdreEntrees))
         liste.append(UniChaine(nom));
     if (profondeur != 0)
     {
@@ -106,7 +107,8 @@ QList<UniChaine> ListeSansLimites(const QString& dossier, bool avecDossiers, boo
         return liste;
 
     const QDir repertoire(dossier);
-    for (const QString& nom : repertoire.entryList({filtre}, FiltreEntrees(avecDossiers, avecLiens), kOrdreEntrees))
+    for (const QString& nom :
+         repertoire.entryList({filtre}, FiltreEntrees(avecDossiers, avecLiens), kOrdreEntrees))
         liste.append(UniChaine(nom));
     if (recursif)
     {
@@ -115,8 +117,8 @@ QList<UniChaine> ListeSansLimites(const QString& dossier, bool avecDossiers, boo
         for (const QString& sousDossier : sousDossiers)
         {
             const QString prefixe = sousDossier + QLatin1Char('/');
-            for (const UniChaine& element :
-                 ListeSansLimites(Enfant(dossier, sousDossier), avecDossiers, avecLiens, true, filtre, chemin))
+            for (const UniChaine& element : ListeSansLimites(Enfant(dossier, sousDossier), avecDossiers,
+                                                             avecLiens, true, filtre, chemin))
                 liste.append(UniChaine(prefixe + QString(element)));
         }
     }
@@ -329,7 +331,8 @@ void DonneNomFichierTemporaire(UniChaine& chemin, UniChaine const& prefixe, UniC
     chiffres.remove(QLatin1Char('{'));
     chiffres.remove(QLatin1Char('}'));
     chiffres.remove(QLatin1Char('-'));
-    chemin = QDir::toNativeSeparators(AvecBarreFinale(QDir::tempPath()) + QString(prefixe) + chiffres + QString(suffixe));
+    chemin = QDir::toNativeSeparators(AvecBarreFinale(QDir::tempPath()) + QString(prefixe) + chiffres +
+                                      QString(suffixe));
 }
 
 void DonneDossierAvecNomAleatoire(UniChaine& chemin)

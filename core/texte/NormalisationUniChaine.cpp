@@ -1,6 +1,7 @@
 #include "texte/NormalisationUniChaine.h"
 
-namespace RoutinesGeneralesQt {
+namespace RoutinesGeneralesQt
+{
 
 UniChaine NormaliseUniChaine(UniChaine const* texte)
 {

@@ -2,7 +2,8 @@
 
 #include "texte/UniChaine.h"
 
-namespace RoutinesGeneralesQt {
+namespace RoutinesGeneralesQt
+{
 
 // The text as the normalisation hook gives it back; a null pointer gives the empty text.
 UniChaine NormaliseUniChaine(UniChaine const* texte);

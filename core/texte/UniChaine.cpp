@@ -23,7 +23,8 @@ __attribute__((init_priority(1000)))
 #endif
 const UniChaine kUniChaineNulle;
 
-namespace {
+namespace
+{
 
 static_assert(sizeof(wchar_t) == 4, "wide characters are UCS-4 on Linux");
 
@@ -35,11 +36,14 @@ alignas(char16_t) const char kTerminateurVide[2] = {0, 0};
 QTextCodec* QTDonneCodage(UniChaine::Codage codage)
 {
     // Looked up once: the registry takes a lock at every call, and codecs live until exit.
-    static QTextCodec* const codecs[6] = {
-        QTextCodec::codecForName("Macintosh"), QTextCodec::codecForName("ISO 8859-15"),
-        QTextCodec::codecForName("windows-1252"), nullptr, nullptr,
-        QTextCodec::codecForName("CP850")};
-    switch (codage) {
+    static QTextCodec* const codecs[6] = {QTextCodec::codecForName("Macintosh"),
+                                          QTextCodec::codecForName("ISO 8859-15"),
+                                          QTextCodec::codecForName("windows-1252"),
+                                          nullptr,
+                                          nullptr,
+                                          QTextCodec::codecForName("CP850")};
+    switch (codage)
+    {
     case UniChaine::kCodageMacRoman:
     case UniChaine::kCodageLatin9:
     case UniChaine::kCodageWinLatin1:
@@ -74,9 +78,11 @@ bool EstAscii(QString const& texte)
 QString DecodeUTF16(char const* octets, int longueur)
 {
     // The bytes may be unaligned: units are read with memcpy, never through a char16_t pointer.
-    if (longueur < 0) {
+    if (longueur < 0)
+    {
         longueur = 0;
-        for (;;) {
+        for (;;)
+        {
             char16_t unite;
             std::memcpy(&unite, octets + 2 * longueur, sizeof unite);
             if (unite == 0)
@@ -111,7 +117,8 @@ QString Decode(char const* octets, UniChaine::Codage codage, int longueur)
 // The characters of the typographic sets, for a quick "nothing to fold" answer.
 bool ContientCarARemplacer(QString const& texte)
 {
-    static const std::bitset<65536> membres = [] {
+    static const std::bitset<65536> membres = []
+    {
         std::bitset<65536> b;
         for (int liste = 0; liste < UniCaractere::sNbListesARemplacer; ++liste)
             for (int i = 0; i < UniCaractere::sNbCarsARemplacer[liste]; ++i)
@@ -162,8 +169,7 @@ UniChaine::UniChaine()
 }
 
 UniChaine::UniChaine(UniChaine const& autre)
-    : vqz::Objet(autre), texte(autre.texte), tampon(nullptr), capacite(0),
-      etatAccent(autre.etatAccent)
+    : vqz::Objet(autre), texte(autre.texte), tampon(nullptr), capacite(0), etatAccent(autre.etatAccent)
 {
 }
 
@@ -212,9 +218,12 @@ UniChaine::UniChaine(Codage codage, char const* format, ...)
     Init(false);
     va_list arguments;
     va_start(arguments, format);
-    try {
+    try
+    {
         vFormat(UniChaine(format, codage, -1), arguments);
-    } catch (...) {
+    }
+    catch (...)
+    {
         va_end(arguments);
         throw;
     }
@@ -242,7 +251,8 @@ UniChaine& UniChaine::operator=(QString const& texteQt)
 
 UniChaine& UniChaine::Mets(UniChaine const& autre)
 {
-    if (this != &autre) {
+    if (this != &autre)
+    {
         texte = autre.texte;
         etatAccent = autre.etatAccent;
     }
@@ -260,8 +270,7 @@ UniChaine& UniChaine::Mets(std::string const& octets, Codage codage)
     texte.clear();
     const std::size_t taille = std::min<std::size_t>(octets.size(), INT_MAX);
     // For UTF-16 the length counts units: a trailing odd byte is no unit.
-    const int longueur =
-        static_cast<int>(codage == kCodageUTF16 ? taille / 2 : taille);
+    const int longueur = static_cast<int>(codage == kCodageUTF16 ? taille / 2 : taille);
     return AjouteFin(octets.data(), codage, longueur);
 }
 
@@ -371,27 +380,36 @@ char const* UniChaine::PreteCString(Codage codage, int maximum, char* tamponAppe
     char const* source = nullptr;
     bool ascii = false;
     int n;
-    if (codage == kCodageUTF16) {
+    if (codage == kCodageUTF16)
+    {
         n = 2 * UnitesAvantZero(texte) + 2;
         source = reinterpret_cast<char const*>(texte.utf16());
-    } else if (codage == kCodageUTF8) {
+    }
+    else if (codage == kCodageUTF8)
+    {
         // Plain ASCII, the usual case of paths and keys, is narrowed in place: no temporary.
         ascii = EstAscii(texte);
-        if (ascii) {
+        if (ascii)
+        {
             n = texte.size() + 1;
-        } else {
+        }
+        else
+        {
             stockage = texte.toUtf8();
             n = stockage.size() + 1;
             source = stockage.constData();
         }
-    } else {
+    }
+    else
+    {
         stockage = EncodePageDeCode(*this, codage);
         n = static_cast<int>(qstrlen(stockage.constData())) + 1;
         source = stockage.constData();
     }
 
     char* cible;
-    if (tamponAppelant != nullptr) {
+    if (tamponAppelant != nullptr)
+    {
         // UTF-16 is cut on whole units; a buffer without room for the terminator gets nothing.
         const int place = codage == kCodageUTF16 ? (maximum & ~1) : maximum;
         if (place < largeurZero)
@@ -399,8 +417,11 @@ char const* UniChaine::PreteCString(Codage codage, int maximum, char* tamponAppe
         if (n > place)
             n = place;
         cible = tamponAppelant;
-    } else {
-        if (capacite < static_cast<std::uint32_t>(n)) {
+    }
+    else
+    {
+        if (capacite < static_cast<std::uint32_t>(n))
+        {
             delete[] tampon;
             tampon = nullptr;
             capacite = 0;
@@ -410,11 +431,14 @@ char const* UniChaine::PreteCString(Codage codage, int maximum, char* tamponAppe
         cible = tampon;
     }
 
-    if (ascii) {
+    if (ascii)
+    {
         const QChar* unites = texte.constData();
         for (int i = 0; i < n - 1; ++i)
             cible[i] = static_cast<char>(unites[i].unicode());
-    } else {
+    }
+    else
+    {
         std::memcpy(cible, source, static_cast<std::size_t>(n));
     }
     cible[n - 1] = 0;
@@ -438,10 +462,13 @@ char* UniChaine::CreeCString(Codage codage) const
     char const* encodage = PreteCString(codage);
     std::size_t octets;
     std::size_t largeurZero;
-    if (codage == kCodageUTF16) {
+    if (codage == kCodageUTF16)
+    {
         octets = 2 * std::char_traits<char16_t>::length(reinterpret_cast<char16_t const*>(encodage));
         largeurZero = 2;
-    } else {
+    }
+    else
+    {
         octets = std::strlen(encodage);
         largeurZero = 1;
     }
@@ -455,7 +482,8 @@ int UniChaine::Longueur(Codage codage) const
 {
     if (codage == kCodageUTF16)
         return 2 * UnitesAvantZero(texte);
-    if (codage == kCodageUTF8) {
+    if (codage == kCodageUTF8)
+    {
         if (EstAscii(texte))
             return UnitesAvantZero(texte);
         const QByteArray octets = texte.toUtf8();
@@ -515,9 +543,11 @@ bool UniChaine::ContientUnCaractereAccentuayNonBaseUniCode() const
         return false;
     const QChar* p = texte.constData();
     const QChar* fin = p + texte.size();
-    for (; p != fin && p->unicode() != 0; ++p) {
+    for (; p != fin && p->unicode() != 0; ++p)
+    {
         // No combining mark lies below U+0300.
-        if (p->unicode() >= 0x0300 && p->isMark()) {
+        if (p->unicode() >= 0x0300 && p->isMark())
+        {
             etatAccent = 1;
             return true;
         }
@@ -536,11 +566,14 @@ UniChaine UniChaine::DonneCompositionCanonique() const
 std::vector<std::pair<QRegularExpression, QString>> UniChaine::DonneTableCarTypographiques() const
 {
     // Built once for the process, under the run-time's thread-safe initialisation of statics.
-    static const std::vector<std::pair<QRegularExpression, QString>> table = [] {
+    static const std::vector<std::pair<QRegularExpression, QString>> table = []
+    {
         std::vector<std::pair<QRegularExpression, QString>> paires;
-        for (int liste = 0; liste < UniCaractere::sNbListesARemplacer; ++liste) {
+        for (int liste = 0; liste < UniCaractere::sNbListesARemplacer; ++liste)
+        {
             QString motif = QStringLiteral("(");
-            for (int i = 0; i < UniCaractere::sNbCarsARemplacer[liste]; ++i) {
+            for (int i = 0; i < UniCaractere::sNbCarsARemplacer[liste]; ++i)
+            {
                 if (i > 0)
                     motif += QLatin1Char('|');
                 motif += QChar(UniCaractere::sCarsARemplacer[liste][i]);

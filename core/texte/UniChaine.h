@@ -33,8 +33,8 @@ public:
         kCodageLatin9 = 1,    // ISO 8859-15
         kCodageWinLatin1 = 2, // Windows-1252
         kCodageUTF8 = 3,
-        kCodageUTF16 = 4,     // host byte order
-        kCodageDOS = 5        // code page 850
+        kCodageUTF16 = 4, // host byte order
+        kCodageDOS = 5    // code page 850
     };
 
     // Comparison tolerances, a bit set.
@@ -155,8 +155,8 @@ public:
     // form ignores width and flags.
     static UniChaine DepuisNombre(int valeur, int base = 10, int largeur = 0, bool zeros = false,
                                   bool aGauche = false);
-    static UniChaine DepuisNombre(unsigned valeur, int base = 10, int largeur = 0,
-                                  bool zeros = false, bool aGauche = false);
+    static UniChaine DepuisNombre(unsigned valeur, int base = 10, int largeur = 0, bool zeros = false,
+                                  bool aGauche = false);
     // Fixed notation, "." as decimal point, no grouping.
     static UniChaine DepuisNombre(double valeur, int decimales);
     // A double without its decimals would silently pick the int form.
@@ -165,14 +165,12 @@ public:
     std::uint32_t DonneEntierHex() const;
     // The number as the language writes it ("fr_CA", "en_CA": decimal separator and digit
     // grouping). With 'elaguer' and decimals, trailing zeros go, then a bare separator.
-    static UniChaine DonneNombreFormatay(double valeur, int decimales, bool elaguer,
-                                         eLangue langue);
+    static UniChaine DonneNombreFormatay(double valeur, int decimales, bool elaguer, eLangue langue);
     static UniChaine DonneNombreFormatay(int valeur, eLangue langue);
     static UniChaine DonneNombreFormatay(unsigned valeur, eLangue langue);
     // fraction x 100 in the core catalog's percentage pattern: "12,5" no-break space "%" in
     // French, "12.5%" in English.
-    static UniChaine DonnePourcentageFormatay(double fraction, int decimales, bool elaguer,
-                                              eLangue langue);
+    static UniChaine DonnePourcentageFormatay(double fraction, int decimales, bool elaguer, eLangue langue);
 
     // Exact comparison by UTF-16 code units: -1, 0 or 1.
     int Compare(UniChaine const& autre) const;
@@ -202,13 +200,11 @@ public:
     // Two units under the tolerances (the ligature bit plays no part here).
     static bool UniCarEgalOption(char16_t a, char16_t b, Malgray malgray);
     // Two stretches under the tolerances; a stretch outside its text throws IndexHorsBorne.
-    static bool UniCarPtrEgalOption(UniChaine const& a, int debutA, int longueurA,
-                                    UniChaine const& b, int debutB, int longueurB,
-                                    Malgray malgray);
+    static bool UniCarPtrEgalOption(UniChaine const& a, int debutA, int longueurA, UniChaine const& b,
+                                    int debutB, int longueurB, Malgray malgray);
     // The same, a ligature (oe, OE, ae, AE) on one side matching its two letters on the other.
-    static bool ContientMalgrayLigature(UniChaine const& a, int debutA, int longueurA,
-                                        UniChaine const& b, int debutB, int longueurB,
-                                        Malgray malgray);
+    static bool ContientMalgrayLigature(UniChaine const& a, int debutA, int longueurA, UniChaine const& b,
+                                        int debutB, int longueurB, Malgray malgray);
 
     // Equal code units at the start, at the end of both texts.
     int LongueurPrefixeCommun(UniChaine const& autre) const;

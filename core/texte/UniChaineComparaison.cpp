@@ -14,7 +14,8 @@
 
 UCollator* UniChaine::monCollatorLocale = nullptr;
 
-namespace {
+namespace
+{
 
 int Signe(int valeur)
 {
@@ -61,8 +62,8 @@ bool UniChaine::Egal(UniChaine const& autre, Malgray malgray) const
 {
     if (malgray == kMalgrayAucun)
         return Egal(autre);
-    return TronconsEgaux(texte.constData(), texte.size(), autre.texte.constData(),
-                         autre.texte.size(), malgray);
+    return TronconsEgaux(texte.constData(), texte.size(), autre.texte.constData(), autre.texte.size(),
+                         malgray);
 }
 
 bool UniChaine::CommencePar(UniChaine const& prefixe) const
@@ -100,12 +101,11 @@ bool UniChaine::TerminePar(UniChaine const& suffixe, Malgray malgray) const
         return TerminePar(suffixe);
     int const n = suffixe.texte.size();
     if (malgray & kMalgrayLigatures)
-        return UniChaineTolerance::ParcoursLigature<true>(
-            texte.constData(), texte.size(), suffixe.texte.constData(), n, malgray, false);
+        return UniChaineTolerance::ParcoursLigature<true>(texte.constData(), texte.size(),
+                                                          suffixe.texte.constData(), n, malgray, false);
     if (texte.size() < n)
         return false;
-    return TronconsEgaux(texte.constData() + (texte.size() - n), n, suffixe.texte.constData(), n,
-                         malgray);
+    return TronconsEgaux(texte.constData() + (texte.size() - n), n, suffixe.texte.constData(), n, malgray);
 }
 
 bool UniChaine::UniCarEgalOption(char16_t a, char16_t b, Malgray malgray)
@@ -113,18 +113,16 @@ bool UniChaine::UniCarEgalOption(char16_t a, char16_t b, Malgray malgray)
     return UniChaineTolerance::UnitesEgales(a, b, malgray);
 }
 
-bool UniChaine::UniCarPtrEgalOption(UniChaine const& a, int debutA, int longueurA,
-                                    UniChaine const& b, int debutB, int longueurB,
-                                    Malgray malgray)
+bool UniChaine::UniCarPtrEgalOption(UniChaine const& a, int debutA, int longueurA, UniChaine const& b,
+                                    int debutB, int longueurB, Malgray malgray)
 {
     QChar const* pa = Troncon(a.texte, debutA, longueurA);
     QChar const* pb = Troncon(b.texte, debutB, longueurB);
     return TronconsEgaux(pa, longueurA, pb, longueurB, malgray);
 }
 
-bool UniChaine::ContientMalgrayLigature(UniChaine const& a, int debutA, int longueurA,
-                                        UniChaine const& b, int debutB, int longueurB,
-                                        Malgray malgray)
+bool UniChaine::ContientMalgrayLigature(UniChaine const& a, int debutA, int longueurA, UniChaine const& b,
+                                        int debutB, int longueurB, Malgray malgray)
 {
     QChar const* pa = Troncon(a.texte, debutA, longueurA);
     QChar const* pb = Troncon(b.texte, debutB, longueurB);
@@ -179,10 +177,9 @@ int UniChaine::CompareLocale(UniChaine const& autre) const
     // hand ICU a null collator.
     if (!monCollatorLocale)
         return Compare(autre);
-    auto const resultat = ucol_strcoll(monCollatorLocale,
-                                       reinterpret_cast<UChar const*>(texte.utf16()), texte.size(),
-                                       reinterpret_cast<UChar const*>(autre.texte.utf16()),
-                                       autre.texte.size());
+    auto const resultat =
+        ucol_strcoll(monCollatorLocale, reinterpret_cast<UChar const*>(texte.utf16()), texte.size(),
+                     reinterpret_cast<UChar const*>(autre.texte.utf16()), autre.texte.size());
     return resultat == UCOL_LESS ? -1 : (resultat == UCOL_GREATER ? 1 : 0);
 }
 

@@ -15,7 +15,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 // Qt writes bases 2 to 36; base 1 would never end, the others it reads as 10 anyway.
 int BaseValide(int base)
@@ -43,10 +44,10 @@ UniChaine& UniChaine::vFormat(UniChaine format, va_list arguments)
     QChar const* const f = format.texte.constData();
     int const n = format.texte.size();
     // The next unit of the directive; past the end the format was cut inside a directive.
-    auto unite = [&](int i) -> char16_t {
+    auto unite = [&](int i) -> char16_t
+    {
         if (i >= n)
-            vqz::exceptions::LanceIndexHorsBorne(static_cast<unsigned>(i), 0,
-                                                 static_cast<unsigned>(n));
+            vqz::exceptions::LanceIndexHorsBorne(static_cast<unsigned>(i), 0, static_cast<unsigned>(n));
         return f[i].unicode();
     };
 
@@ -116,8 +117,7 @@ UniChaine& UniChaine::vFormat(UniChaine format, va_list arguments)
             texte.append(NombreSansSigne(va_arg(arguments, unsigned), 16, largeur, zeros, aGauche));
             break;
         case u'X':
-            texte.append(
-                NombreSansSigne(va_arg(arguments, unsigned), 16, largeur, zeros, aGauche).toUpper());
+            texte.append(NombreSansSigne(va_arg(arguments, unsigned), 16, largeur, zeros, aGauche).toUpper());
             break;
         case u'f':
         {
@@ -293,8 +293,7 @@ std::uint32_t UniChaine::DonneEntierHex() const
     return valeur;
 }
 
-UniChaine UniChaine::DonneNombreFormatay(double valeur, int decimales, bool elaguer,
-                                         eLangue langue)
+UniChaine UniChaine::DonneNombreFormatay(double valeur, int decimales, bool elaguer, eLangue langue)
 {
     QLocale const locale(QString(DonneLocaleEnFormatISO(langue)));
     QString texte = locale.toString(valeur, 'f', decimales);
@@ -323,8 +322,7 @@ UniChaine UniChaine::DonneNombreFormatay(unsigned valeur, eLangue langue)
     return DonneNombreFormatay(static_cast<double>(valeur), 0, false, langue);
 }
 
-UniChaine UniChaine::DonnePourcentageFormatay(double fraction, int decimales, bool elaguer,
-                                              eLangue langue)
+UniChaine UniChaine::DonnePourcentageFormatay(double fraction, int decimales, bool elaguer, eLangue langue)
 {
     UniChaine const nombre = DonneNombreFormatay(fraction * 100.0, decimales, elaguer, langue);
     // "{1}", a no-break space, "%": French keeps the space, the English catalog drops it.
@@ -332,7 +330,6 @@ UniChaine UniChaine::DonnePourcentageFormatay(double fraction, int decimales, bo
     std::ostringstream flux;
     if (gLocalePourNoyau && gLocalePourNoyau->first)
         flux.imbue(*gLocalePourNoyau->first);
-    flux << boost::locale::format(std::string(motif.PreteUTF8()))
-                % std::string(nombre.PreteUTF8());
+    flux << boost::locale::format(std::string(motif.PreteUTF8())) % std::string(nombre.PreteUTF8());
     return UniChaine(flux.str(), kCodageUTF8);
 }

@@ -92,8 +92,8 @@ bool TrouveTolerant(QString const& texte, QString const& motif, unsigned debut, 
         return false;
     }
 
-    int const trouve = texte.indexOf(motif, d,
-        (malgray & UniChaine::kMalgrayCasse) ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    int const trouve = texte.indexOf(
+        motif, d, (malgray & UniChaine::kMalgrayCasse) ? Qt::CaseInsensitive : Qt::CaseSensitive);
     if (trouve < 0)
         return false;
     position = trouve;
@@ -106,9 +106,10 @@ bool EstMotEntier(QString const& texte, QString const& mot, int k, int etendue)
 {
     QChar const* t = texte.constData();
     int const n = texte.size();
-    bool const gauche = k == 0 || EstSeparateurMot(t[k - 1].unicode()) || EstSeparateurMot(mot.front().unicode());
-    bool const droite = k + etendue >= n || EstSeparateurMot(t[k + etendue].unicode())
-        || EstSeparateurMot(mot.back().unicode());
+    bool const gauche =
+        k == 0 || EstSeparateurMot(t[k - 1].unicode()) || EstSeparateurMot(mot.front().unicode());
+    bool const droite = k + etendue >= n || EstSeparateurMot(t[k + etendue].unicode()) ||
+                        EstSeparateurMot(mot.back().unicode());
     return gauche && droite;
 }
 
@@ -133,8 +134,7 @@ bool TrouveMotEntier(QString const& texte, QString const& mot, unsigned debut, u
 }
 
 // An index found by Qt (-1: none) goes to the optional position as it is.
-template <typename Position>
-bool Rapporte(int trouve, Position* position)
+template <typename Position> bool Rapporte(int trouve, Position* position)
 {
     if (position)
         *position = Position(trouve);
@@ -147,18 +147,15 @@ bool Rapporte(int trouve, Position* position)
 
 bool UniChaine::Contient(char16_t unite, unsigned* position, unsigned debut) const
 {
-    return Rapporte(debut > unsigned(texte.size()) ? -1 : texte.indexOf(QChar(unite), int(debut)),
-                    position);
+    return Rapporte(debut > unsigned(texte.size()) ? -1 : texte.indexOf(QChar(unite), int(debut)), position);
 }
 
 bool UniChaine::Contient(UniChaine const& motif, unsigned* position, unsigned debut) const
 {
-    return Rapporte(debut > unsigned(texte.size()) ? -1 : texte.indexOf(motif.texte, int(debut)),
-                    position);
+    return Rapporte(debut > unsigned(texte.size()) ? -1 : texte.indexOf(motif.texte, int(debut)), position);
 }
 
-bool UniChaine::Contient(UniChaine const& motif, unsigned* position, unsigned debut,
-                         Malgray malgray) const
+bool UniChaine::Contient(UniChaine const& motif, unsigned* position, unsigned debut, Malgray malgray) const
 {
     int k = 0;
     int etendue = 0;
@@ -201,7 +198,8 @@ bool UniChaine::ContientMotEntier(UniChaine const& mot, unsigned* position, unsi
     int k = -1;
     int etendue = 0;
     // An empty word is no word: not found (looking for it would never move forward).
-    bool const trouve = !mot.texte.isEmpty() && TrouveMotEntier(texte, mot.texte, debut, kMalgrayAucun, k, etendue);
+    bool const trouve =
+        !mot.texte.isEmpty() && TrouveMotEntier(texte, mot.texte, debut, kMalgrayAucun, k, etendue);
     if (position)
         *position = trouve ? unsigned(k) : unsigned(-1);
     return trouve;
@@ -234,8 +232,8 @@ bool UniChaine::AUnSeparateurDePhrase(unsigned const& index) const
     if (index >= unsigned(texte.size()))
         return false;
     char16_t const u = texte.constData()[index].unicode();
-    return PossedeDrapeau(u, kFinDeLigne) || u == u'.' || u == u'!' || u == u'?' || u == 0x2026
-        || u == 0x2029;
+    return PossedeDrapeau(u, kFinDeLigne) || u == u'.' || u == u'!' || u == u'?' || u == 0x2026 ||
+           u == 0x2029;
 }
 
 bool UniChaine::AUnRetourDeChariot(unsigned const& index) const

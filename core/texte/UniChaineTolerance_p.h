@@ -42,11 +42,16 @@ inline char16_t const* LettresLigature(char16_t u)
     static constexpr char16_t AE[2] = {u'A', u'E'};
     switch (u)
     {
-    case 0x0153: return oe;
-    case 0x0152: return OE;
-    case 0x00E6: return ae;
-    case 0x00C6: return AE;
-    default: return nullptr;
+    case 0x0153:
+        return oe;
+    case 0x0152:
+        return OE;
+    case 0x00E6:
+        return ae;
+    case 0x00C6:
+        return AE;
+    default:
+        return nullptr;
     }
 }
 
@@ -63,10 +68,11 @@ inline bool ParcoursLigature(QChar const* a, int na, QChar const* b, int nb, uns
     auto ua = [a, na](int k) { return (DepuisLaFin ? a[na - 1 - k] : a[k]).unicode(); };
     auto ub = [b, nb](int k) { return (DepuisLaFin ? b[nb - 1 - k] : b[k]).unicode(); };
     // Whether the unit l is a ligature whose letters, in walking order, are x then y.
-    auto ligatureDe = [malgray](char16_t l, char16_t x, char16_t y) {
+    auto ligatureDe = [malgray](char16_t l, char16_t x, char16_t y)
+    {
         char16_t const* lettres = LettresLigature(l);
-        return lettres && UnitesEgales(x, lettres[DepuisLaFin ? 1 : 0], malgray)
-            && UnitesEgales(y, lettres[DepuisLaFin ? 0 : 1], malgray);
+        return lettres && UnitesEgales(x, lettres[DepuisLaFin ? 1 : 0], malgray) &&
+               UnitesEgales(y, lettres[DepuisLaFin ? 0 : 1], malgray);
     };
     int i = 0;
     int j = 0;

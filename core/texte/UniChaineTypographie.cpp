@@ -120,8 +120,7 @@ namespace
 
 // The first unit becomes its 'forme' from the character table unless it has the flag 'deja';
 // true when it was written.
-bool ChangePremiereLettre(QString& texte, typDrapeauUniCaractere deja,
-                          char16_t typInfoUniCaractere::*forme)
+bool ChangePremiereLettre(QString& texte, typDrapeauUniCaractere deja, char16_t typInfoUniCaractere::*forme)
 {
     if (texte.isEmpty())
         return false;
@@ -133,8 +132,7 @@ bool ChangePremiereLettre(QString& texte, typDrapeauUniCaractere deja,
 }
 
 // A copy of the text in which every unit is replaced by pli(unit).
-template <typename Pli>
-UniChaine CopieTransformee(QString texte, Pli pli)
+template <typename Pli> UniChaine CopieTransformee(QString texte, Pli pli)
 {
     QChar* t = texte.data();
     for (int i = 0, n = texte.size(); i < n; ++i)
@@ -177,9 +175,8 @@ UniChaine UniChaine::DonneChaineSansAccents() const
 
 UniChaine UniChaine::DonneChaineMinusculiseSansAccents() const
 {
-    return CopieTransformee(texte, [](char16_t u) {
-        return gInfoUniCaractere[gInfoUniCaractere[u].sansAccent].minuscule;
-    });
+    return CopieTransformee(texte, [](char16_t u)
+                            { return gInfoUniCaractere[gInfoUniCaractere[u].sansAccent].minuscule; });
 }
 
 UniChaine& UniChaine::Deligature()
@@ -214,12 +211,11 @@ UniChaine& UniChaine::AjusteTypographieSansEspaceFine()
     static const QString kInsecable(QChar(0x00A0));
     static const QString kOuvrant(QChar(0x00AB));
     static const QString kFermant(QChar(0x00BB));
-    static const std::pair<QString, QString> kPaires[] = {
-        {kFine + kFermant, kInsecable + kFermant},
-        {kOuvrant + kFine, kOuvrant + kInsecable},
-        {kFine + u'!', QStringLiteral("!")},
-        {kFine + u'?', QStringLiteral("?")},
-        {kFine + u';', QStringLiteral(";")}};
+    static const std::pair<QString, QString> kPaires[] = {{kFine + kFermant, kInsecable + kFermant},
+                                                          {kOuvrant + kFine, kOuvrant + kInsecable},
+                                                          {kFine + u'!', QStringLiteral("!")},
+                                                          {kFine + u'?', QStringLiteral("?")},
+                                                          {kFine + u';', QStringLiteral(";")}};
     if (!texte.contains(kFine))
         return *this;
     bool change = false;
@@ -259,10 +255,17 @@ UniChaine& UniChaine::ConvertisRetoursDeCharriot(UniChaine::Codage codage)
     QString cible;
     switch (codage)
     {
-    case kCodageMacRoman: cible = QStringLiteral("\r"); break;
-    case kCodageLatin9: cible = QStringLiteral("\n"); break;
-    case kCodageWinLatin1: cible = QStringLiteral("\r\n"); break;
-    default: return *this;
+    case kCodageMacRoman:
+        cible = QStringLiteral("\r");
+        break;
+    case kCodageLatin9:
+        cible = QStringLiteral("\n");
+        break;
+    case kCodageWinLatin1:
+        cible = QStringLiteral("\r\n");
+        break;
+    default:
+        return *this;
     }
     QChar const* t = texte.constData();
     int const n = texte.size();

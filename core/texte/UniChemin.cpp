@@ -14,21 +14,22 @@ RAVAUDEUR_AVANT_LES_STATIQUES const UniChemin kUniCheminNul;
 RAVAUDEUR_AVANT_LES_STATIQUES const UniChemin kUniCheminSeparationExtension(".", UniChaine::kCodageUTF8);
 #undef RAVAUDEUR_AVANT_LES_STATIQUES
 
-namespace {
+namespace
+{
 
 const QChar kSeparateur(u'/');
 const QChar kPoint(u'.');
 
-QString FormeNative(QString const& texte) { return QDir::toNativeSeparators(texte); }
+QString FormeNative(QString const& texte)
+{
+    return QDir::toNativeSeparators(texte);
+}
 
 } // namespace
 
 UniChemin::UniChemin() : UniChaine() {}
 
-UniChemin::UniChemin(char const* octets, Codage codage, int longueur)
-    : UniChaine(octets, codage, longueur)
-{
-}
+UniChemin::UniChemin(char const* octets, Codage codage, int longueur) : UniChaine(octets, codage, longueur) {}
 
 UniChemin::UniChemin(std::string const& octets, Codage codage) : UniChaine(octets, codage) {}
 
@@ -48,11 +49,20 @@ UniChemin& UniChemin::operator=(UniChemin const& autre)
     return *this;
 }
 
-UniChemin::operator QString() const { return FormeNative(texte); }
+UniChemin::operator QString() const
+{
+    return FormeNative(texte);
+}
 
-UniChemin UniChemin::DonneUniChaineSeparationChemin() { return UniChemin("/", kCodageUTF8); }
+UniChemin UniChemin::DonneUniChaineSeparationChemin()
+{
+    return UniChemin("/", kCodageUTF8);
+}
 
-UniChemin UniChemin::NormaliseSeparateurs() const { return UniChemin(FormeNative(texte)); }
+UniChemin UniChemin::NormaliseSeparateurs() const
+{
+    return UniChemin(FormeNative(texte));
+}
 
 UniChemin& UniChemin::AjouteComposantChemin(UniChemin const& composant)
 {

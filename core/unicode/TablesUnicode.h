@@ -70,7 +70,7 @@ struct typDecompositionUniCaractere
     // Canonical decomposition: a pair, the target twice for a singleton, the code twice for none.
     char16_t decomposition[2];
     std::int32_t classeCombinatoire;
-    char verificationRapide;   // NFC quick check: 'Y', 'N' or 'M'
+    char verificationRapide; // NFC quick check: 'Y', 'N' or 'M'
 };
 
 // Every code point listed individually by the database, sorted by code.
@@ -82,7 +82,7 @@ struct typCompositionUniCaractere
     char16_t premier;
     char16_t second;
     char16_t compose;
-    std::uint8_t exclu;   // 1: composition must not produce it
+    std::uint8_t exclu; // 1: composition must not produce it
 };
 
 // Sorted by (premier, second).

@@ -29,7 +29,7 @@ bool UniCaractere::DecompositionLigature(char16_t unite, char16_t* lettres, std:
 int UniCaractere::_TrouveInfoExpansion(char16_t unite)
 {
     int bas = 0;
-    int haut = gTailleInfoExpansionUniCaractere;   // exclusive
+    int haut = gTailleInfoExpansionUniCaractere; // exclusive
     while (bas < haut)
     {
         const int milieu = bas + (haut - bas) / 2;
@@ -51,8 +51,7 @@ bool UniCaractere::EstTiretLong(char16_t unite)
 
 bool UniCaractere::EstTiretCourt(char16_t unite)
 {
-    return std::find(std::begin(sTiretsCourts), std::end(sTiretsCourts), unite)
-           != std::end(sTiretsCourts);
+    return std::find(std::begin(sTiretsCourts), std::end(sTiretsCourts), unite) != std::end(sTiretsCourts);
 }
 
 bool UniCaractere::EstCaractereLatin(char16_t unite, bool etendu)

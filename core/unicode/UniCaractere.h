@@ -17,9 +17,8 @@ public:
     static constexpr char16_t sTraitsDUnion[10] = {0x2010, 0x2011, 0x058A, 0x05BE, 0x1806,
                                                    0x2E17, 0x30FB, 0xFE63, 0xFF0D, 0xFF65};
     static constexpr char16_t sEspacesInsecables[3] = {0x2007, 0x2009, 0x202F};
-    static constexpr char16_t sEspaces[13] = {0x1680, 0x180E, 0x2000, 0x2001, 0x2002,
-                                              0x2003, 0x2004, 0x2005, 0x2006, 0x2008,
-                                              0x200A, 0x205F, 0x3000};
+    static constexpr char16_t sEspaces[13] = {0x1680, 0x180E, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004,
+                                              0x2005, 0x2006, 0x2008, 0x200A, 0x205F, 0x3000};
     static constexpr char16_t sFinsDeLigne[3] = {0x0085, 0x2028, 0x2029};
 
     // Latin-1 symbols that Mac OS Roman lacks.
@@ -35,9 +34,11 @@ public:
 
     // Each entry: the ligature, then its letters, zero-terminated.
     static constexpr int gNbInfosLigature = 5;
-    static constexpr char16_t gInfosLigature[gNbInfosLigature][4] = {
-        {0x0152, u'O', u'E', 0}, {0x0153, u'o', u'e', 0}, {0x00C6, u'A', u'E', 0},
-        {0x00E6, u'a', u'e', 0}, {0x00DF, u's', u'z', 0}};
+    static constexpr char16_t gInfosLigature[gNbInfosLigature][4] = {{0x0152, u'O', u'E', 0},
+                                                                     {0x0153, u'o', u'e', 0},
+                                                                     {0x00C6, u'A', u'E', 0},
+                                                                     {0x00E6, u'a', u'e', 0},
+                                                                     {0x00DF, u's', u'z', 0}};
 
     // False when the unit is no ligature; otherwise copies its letters into lettres (at most
     // taille units, then a 0 unit when room remains).

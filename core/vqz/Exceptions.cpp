@@ -1,9 +1,12 @@
 #include "vqz/Exceptions.h"
 
-namespace vqz {
-namespace exceptions {
+namespace vqz
+{
+namespace exceptions
+{
 
-namespace {
+namespace
+{
 
 // Numbers in the texts are written from their low 32 bits read as a signed int, in decimal.
 QString NombreEnTexte(std::uint64_t valeur)
@@ -79,40 +82,34 @@ LiberationObjetImpossible::~LiberationObjetImpossible() {}
 
 IndexHorsBorne::IndexHorsBorne(std::uint64_t index, std::uint64_t minimum, std::uint64_t maximum)
     : Exception(TexteFixe("L'index est hors limite"),
-                UniChaine(QStringLiteral("index=") + NombreEnTexte(index) + QStringLiteral(" min=")
-                          + NombreEnTexte(minimum) + QStringLiteral(" max=")
-                          + NombreEnTexte(maximum)))
+                UniChaine(QStringLiteral("index=") + NombreEnTexte(index) + QStringLiteral(" min=") +
+                          NombreEnTexte(minimum) + QStringLiteral(" max=") + NombreEnTexte(maximum)))
 {
 }
 IndexHorsBorne::~IndexHorsBorne() {}
 
-OperationInvalide::OperationInvalide()
-    : Exception(TexteFixe("L'opération est invalide"), UniChaine())
-{
-}
+OperationInvalide::OperationInvalide() : Exception(TexteFixe("L'opération est invalide"), UniChaine()) {}
 OperationInvalide::~OperationInvalide() {}
 
-PointeurInvalide::PointeurInvalide()
-    : Exception(TexteFixe("Violation d'accès à la mémoire."), UniChaine())
-{
-}
+PointeurInvalide::PointeurInvalide() : Exception(TexteFixe("Violation d'accès à la mémoire."), UniChaine()) {}
 PointeurInvalide::~PointeurInvalide() {}
 
 ExceptionX11::ExceptionX11(std::uint64_t idFenetre)
-    : Exception(UniChaine(QString::fromUtf8("Opération illégale sur la fenêtre X11 # ")
-                          + NombreEnTexte(idFenetre)),
-                UniChaine())
+    : Exception(
+          UniChaine(QString::fromUtf8("Opération illégale sur la fenêtre X11 # ") + NombreEnTexte(idFenetre)),
+          UniChaine())
 {
 }
 ExceptionX11::~ExceptionX11() {}
 
-namespace {
+namespace
+{
 
-UniChaine ExplicationDBus(ExceptionDBus::eTypeException type, QString const& nom,
-                          QDBusError const& erreur)
+UniChaine ExplicationDBus(ExceptionDBus::eTypeException type, QString const& nom, QDBusError const& erreur)
 {
     QString modele;
-    switch (type) {
+    switch (type)
+    {
     case ExceptionDBus::kEnregistrementObjet:
         modele = QStringLiteral("Erreur %3 a l'enregistrement de l'objet %1 : %2");
         break;
@@ -135,8 +132,7 @@ ExceptionDBus::ExceptionDBus(eTypeException type, QString const& nom, QDBusError
 }
 ExceptionDBus::~ExceptionDBus() {}
 
-ExceptionModuleScribane::ExceptionModuleScribane(UniChaine const& message,
-                                                 UniChaine const& explication)
+ExceptionModuleScribane::ExceptionModuleScribane(UniChaine const& message, UniChaine const& explication)
     : Exception(message, explication)
 {
 }

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
-namespace vqz {
-namespace exceptions {
+namespace vqz
+{
+namespace exceptions
+{
 
 // Root of the toolkit's exceptions: a message and an explanation. Deliberately not derived from
 // std::exception. The messages are fixed French texts, never translated.
@@ -133,8 +135,7 @@ public:
 };
 
 // The one throwing point of the toolkit's indexed accessors.
-[[noreturn]] void LanceIndexHorsBorne(std::uint64_t index, std::uint64_t minimum,
-                                      std::uint64_t maximum);
+[[noreturn]] void LanceIndexHorsBorne(std::uint64_t index, std::uint64_t minimum, std::uint64_t maximum);
 
 } // namespace exceptions
 } // namespace vqz

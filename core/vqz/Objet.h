@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-namespace vqz {
+namespace vqz
+{
 
 // Root of the library's value classes. No fields: only the virtual operations that
 // every value class shares, in this order.

@@ -23,7 +23,8 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace
+{
 
 using DonneesEssai::Octets;
 
@@ -60,18 +61,27 @@ Resultat Lance(QStringList const& arguments, QString const& temporaire, QStringL
     QProcess processus;
     processus.setProcessEnvironment(env);
     processus.setWorkingDirectory(temporaire);
-    if (EspaceProcessusPrive()) {
+    if (EspaceProcessusPrive())
+    {
         // sh becomes the namespace's first process and then the tool itself: when the tool ends,
         // whatever was started beside it ends too.
-        QStringList script = {"--pid", "--fork", "--mount-proc", "/bin/sh", "-c",
-                              avant.isEmpty() ? "exec \"$0\" \"$@\"" : "\"$1\" \"$2\" & sleep 0.3; shift 2; exec \"$0\" \"$@\"",
+        QStringList script = {"--pid",
+                              "--fork",
+                              "--mount-proc",
+                              "/bin/sh",
+                              "-c",
+                              avant.isEmpty() ? "exec \"$0\" \"$@\""
+                                              : "\"$1\" \"$2\" & sleep 0.3; shift 2; exec \"$0\" \"$@\"",
                               QStringLiteral(RAVAUDEUR_EXECUTABLE)};
         processus.start("unshare", script + avant + arguments);
-    } else {
+    }
+    else
+    {
         processus.start(QStringLiteral(RAVAUDEUR_EXECUTABLE), arguments);
     }
     Resultat resultat;
-    if (!processus.waitForStarted(10000) || !processus.waitForFinished(60000)) {
+    if (!processus.waitForStarted(10000) || !processus.waitForFinished(60000))
+    {
         processus.kill();
         processus.waitForFinished();
         return resultat;
@@ -101,7 +111,8 @@ QByteArray Lis(QString const& chemin)
 
 std::uint32_t Crc(QByteArray const& octets)
 {
-    return std::uint32_t(crc32(0, reinterpret_cast<unsigned char const*>(octets.constData()), unsigned(octets.size())));
+    return std::uint32_t(
+        crc32(0, reinterpret_cast<unsigned char const*>(octets.constData()), unsigned(octets.size())));
 }
 
 struct Tache
@@ -116,9 +127,11 @@ void EcrisTache(QString const& chemin, Tache const& tache)
     QByteArray texte;
     texte += "[Source]\nRepertoire=" + tache.source.toUtf8() + "\nVersion=" + tache.versionSource.toUtf8() +
              "\nExclusion=" + tache.exclusionSource.toUtf8() + "\n";
-    texte += "[Destination]\nRepertoire=" + tache.destination.toUtf8() + "\nVersion=" + tache.versionDestination.toUtf8() +
+    texte += "[Destination]\nRepertoire=" + tache.destination.toUtf8() +
+             "\nVersion=" + tache.versionDestination.toUtf8() +
              "\nExclusion=" + tache.exclusionDestination.toUtf8() + "\n";
-    texte += "[MAJ]\nDescription=\"" + tache.description.toUtf8() + "\"\nMetsAJourScribane=" + tache.metsAJour.toUtf8() + "\n";
+    texte += "[MAJ]\nDescription=\"" + tache.description.toUtf8() +
+             "\"\nMetsAJourScribane=" + tache.metsAJour.toUtf8() + "\n";
     if (!tache.donnees.isNull())
         texte += "Donnees=" + tache.donnees.toUtf8() + "\n";
     if (!tache.controle.isNull())
@@ -139,12 +152,16 @@ void Parcours(QString const& racine, QString const& relatif, QMap<QString, Entre
 {
     QDir const dossier(racine + "/" + relatif);
     for (QFileInfo const& info :
-         dossier.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+         dossier.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    {
         QString const chemin = relatif + info.fileName();
-        if (info.isDir()) {
+        if (info.isDir())
+        {
             arbre[chemin + "/"].dossier = true;
             Parcours(racine, chemin + "/", arbre);
-        } else if (info.isFile() && !info.isSymLink()) {
+        }
+        else if (info.isFile() && !info.isSymLink())
+        {
             Entree& entree = arbre[chemin];
             entree.contenu = Lis(info.filePath());
             entree.permissions = info.permissions();
@@ -180,15 +197,16 @@ void Applique(ControleurMiseAJour& modele, QString const& copie, QString const& 
 {
     ApplicateurMiseAJourThreadTraitement travailleur(&modele, nullptr);
     int numero = 0;
-    for (Action const& action : modele.listeActions) {
+    for (Action const& action : modele.listeActions)
+    {
         QString const chemin = QString(action.chemin);
         SCOPED_TRACE(chemin.toStdString());
         QString const f = copie + "/" + chemin;
         QString const patch = brouillon + QStringLiteral("/patch-%1").arg(++numero);
-        auto ecrisPatch = [&] {
-            Ecris(patch, QByteArray(modele.tamponDonnees.get() + action.position, action.longueur));
-        };
-        auto patche = [&](QString const& ancien) {
+        auto ecrisPatch = [&]
+        { Ecris(patch, QByteArray(modele.tamponDonnees.get() + action.position, action.longueur)); };
+        auto patche = [&](QString const& ancien)
+        {
             QByteArray a = ancien.toUtf8(), n = f.toUtf8(), p = patch.toUtf8(), nom = "bspatch";
             char* argv[] = {nom.data(), a.data(), n.data(), p.data(), nullptr};
             EXPECT_EQ(travailleur.bspatch_main(4, argv), 0);
@@ -198,7 +216,8 @@ void Applique(ControleurMiseAJour& modele, QString const& copie, QString const& 
             if (action.permissions)
                 QFile::setPermissions(f, QFileDevice::Permissions(action.permissions));
         };
-        switch (action.type) {
+        switch (action.type)
+        {
         case Action::kDetruitFichier:
             EXPECT_EQ(action.longueur, 0);
             EXPECT_TRUE(QFile::remove(f));
@@ -207,7 +226,8 @@ void Applique(ControleurMiseAJour& modele, QString const& copie, QString const& 
             EXPECT_TRUE(chemin.endsWith("/"));
             EXPECT_TRUE(QDir(f).removeRecursively());
             break;
-        case Action::kDifference: {
+        case Action::kDifference:
+        {
             QByteArray const avant = Lis(f);
             EXPECT_EQ(avant.size(), action.tailleAvant);
             EXPECT_EQ(Crc(avant), action.crcAvant);
@@ -236,11 +256,13 @@ void Applique(ControleurMiseAJour& modele, QString const& copie, QString const& 
 QStringList LignesComparables(QByteArray const& rapport)
 {
     QStringList lignes = QString::fromUtf8(rapport).split('\n');
-    auto cle = [](QString const& ligne) {
+    auto cle = [](QString const& ligne)
+    {
         QStringList const colonnes = ligne.split('|');
         return colonnes.size() == 8 ? colonnes.at(1).trimmed() + "|" + colonnes.at(5).trimmed() : QString();
     };
-    for (int debut = 0; debut < lignes.size();) {
+    for (int debut = 0; debut < lignes.size();)
+    {
         int fin = debut + 1;
         QString const c = cle(lignes.at(debut));
         if (!c.isEmpty() && !c.startsWith("Action"))
@@ -294,12 +316,13 @@ protected:
 
 TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
 {
-    QFileDevice::Permissions const p644 = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                          QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFileDevice::Permissions const p755 = p644 | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup |
-                                          QFileDevice::ExeOther;
-    QFileDevice::Permissions const p600 = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                          QFileDevice::WriteUser;
+    QFileDevice::Permissions const p644 = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFileDevice::Permissions const p755 =
+        p644 | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QFileDevice::Permissions const p600 =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
     QByteArray const gros = Octets(200000, 1);
     QByteArray gros2 = gros;
     gros2.replace(5000, 300, Octets(300, 2));
@@ -359,7 +382,8 @@ TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
 
     QByteArray const golden = Lis(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/fixtures/rapport-generation.txt"));
     ASSERT_FALSE(golden.isEmpty());
-    EXPECT_EQ(LignesComparables(r.sortie).join('\n').toStdString(), LignesComparables(golden).join('\n').toStdString());
+    EXPECT_EQ(LignesComparables(r.sortie).join('\n').toStdString(),
+              LignesComparables(golden).join('\n').toStdString());
 
     ControleurMiseAJour modele;
     QByteArray const donnees = Lis(tache.donnees);
@@ -369,16 +393,19 @@ TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
 
     QStringList obtenu;
     Action const* precedente = nullptr;
-    for (Action const& action : modele.listeActions) {
+    for (Action const& action : modele.listeActions)
+    {
         obtenu << QStringLiteral("%1 %2").arg(action.type).arg(QString(action.chemin));
-        if (precedente) {
+        if (precedente)
+        {
             EXPECT_TRUE(precedente->type < action.type ||
                         (precedente->type == action.type && precedente->longueur >= action.longueur))
                 << QString(action.chemin).toStdString();
         }
         precedente = &action;
         // What the package records of a new file is what the new tree holds.
-        if (action.type == Action::kDifference || action.type == Action::kCreeFichier) {
+        if (action.type == Action::kDifference || action.type == Action::kCreeFichier)
+        {
             QString const neuf = nouveau + "/" + QString(action.chemin);
             QByteArray const contenu = Lis(neuf);
             EXPECT_EQ(action.tailleApres, contenu.size()) << neuf.toStdString();
@@ -386,14 +413,35 @@ TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
             EXPECT_EQ(action.permissions, std::uint16_t(QFileInfo(neuf).permissions())) << neuf.toStdString();
         }
     }
-    QStringList attendu = {
-        "1 supprime.txt", "1 vieux-dossier/a.txt", "1 vieux-dossier/sous/b.txt", "1 devient-dossier", "1 Readme",
-        "1 exclu-destination.txt", "1 dossier-exclu-destination/y.txt", "2 vieux-dossier/", "2 vieux-dossier/sous/",
-        "2 dossier-exclu-destination/", "3 Bin64/Scribane9.bin", "3 Bin64/meme-taille.bin", "3 Lisezmoi.txt",
-        "3 .cache", QString::fromUtf8("3 Préférences-été.conf"), "4 devient-dossier/", "4 nouveau-dossier/",
-        "4 nouveau-dossier/vide/", "4 dossier-exclu-source/", "4 lien-dossier/", "5 devient-dossier/dedans.txt",
-        "5 nouveau-dossier/script.sh", "5 nouveau-dossier/donnees.bin", "5 .nouveau-cache", "5 README", "5 nouveau.txt",
-        "5 exclu-source.txt", "5 dossier-exclu-source/x.txt", "5 lien-dossier/w.txt"};
+    QStringList attendu = {"1 supprime.txt",
+                           "1 vieux-dossier/a.txt",
+                           "1 vieux-dossier/sous/b.txt",
+                           "1 devient-dossier",
+                           "1 Readme",
+                           "1 exclu-destination.txt",
+                           "1 dossier-exclu-destination/y.txt",
+                           "2 vieux-dossier/",
+                           "2 vieux-dossier/sous/",
+                           "2 dossier-exclu-destination/",
+                           "3 Bin64/Scribane9.bin",
+                           "3 Bin64/meme-taille.bin",
+                           "3 Lisezmoi.txt",
+                           "3 .cache",
+                           QString::fromUtf8("3 Préférences-été.conf"),
+                           "4 devient-dossier/",
+                           "4 nouveau-dossier/",
+                           "4 nouveau-dossier/vide/",
+                           "4 dossier-exclu-source/",
+                           "4 lien-dossier/",
+                           "5 devient-dossier/dedans.txt",
+                           "5 nouveau-dossier/script.sh",
+                           "5 nouveau-dossier/donnees.bin",
+                           "5 .nouveau-cache",
+                           "5 README",
+                           "5 nouveau.txt",
+                           "5 exclu-source.txt",
+                           "5 dossier-exclu-source/x.txt",
+                           "5 lien-dossier/w.txt"};
     QStringList trieObtenu = obtenu, trieAttendu = attendu;
     trieObtenu.sort();
     trieAttendu.sort();
@@ -408,19 +456,22 @@ TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
     QMap<QString, Entree> attenduArbre = LisArbre(nouveau);
     attenduArbre.remove("lien-fichier");
     attenduArbre.remove("exclu-destination.txt");
-    for (QString const& chemin : attenduArbre.keys()) {
+    for (QString const& chemin : attenduArbre.keys())
+    {
         if (chemin.startsWith("dossier-exclu-destination/"))
             attenduArbre.remove(chemin);
     }
     attenduArbre["dossier-exclu-source/vieux.txt"] = LisArbre(ancien)["dossier-exclu-source/vieux.txt"];
     QMap<QString, Entree> const obtenuArbre = LisArbre(copie);
     EXPECT_EQ(obtenuArbre.keys(), attenduArbre.keys());
-    for (QString const& chemin : attenduArbre.keys()) {
+    for (QString const& chemin : attenduArbre.keys())
+    {
         SCOPED_TRACE(chemin.toStdString());
         Entree const a = attenduArbre.value(chemin), o = obtenuArbre.value(chemin);
         EXPECT_EQ(a.dossier, o.dossier);
         EXPECT_TRUE(a.contenu == o.contenu);
-        if (!a.dossier) {
+        if (!a.dossier)
+        {
             EXPECT_EQ(int(a.permissions), int(o.permissions));
         }
     }
@@ -428,7 +479,8 @@ TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
 
 TEST_F(GenerationE2e, ArbresIdentiques)
 {
-    for (QString const& racine : {ancien, nouveau}) {
+    for (QString const& racine : {ancien, nouveau})
+    {
         Ecris(racine + "/a.txt", "même contenu\n");
         Ecris(racine + "/sous/b.bin", Octets(500, 9));
         QDir().mkpath(racine + "/vide");
@@ -439,16 +491,22 @@ TEST_F(GenerationE2e, ArbresIdentiques)
     ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
     EXPECT_TRUE(Lis(tache.donnees).isEmpty());
     EXPECT_TRUE(QFile::exists(tache.donnees));
-    QByteArray attendu("\0\0\0\0Essai de bout en bout\0" "0\0", 4 + 22 + 2);
+    QByteArray attendu("\0\0\0\0Essai de bout en bout\0"
+                       "0\0",
+                       4 + 22 + 2);
     attendu.append(QByteArray(8 + 2 + 4 + 2, '\0'));
     attendu[0] = char(attendu.size());
     EXPECT_EQ(Lis(tache.controle).toHex().toStdString(), attendu.toHex().toStdString());
     QStringList const lignes = QString::fromUtf8(r.sortie).split('\n');
-    QString const regle = "+--------+---------+-----------------+-----------------+-----------------+-------------+";
-    QString const blanc = "|        |         |                 |                 |                 |             |";
-    EXPECT_EQ(lignes, QStringList({regle, blanc,
-                                   "| Action | Fichier | Taille initiale | Taille finale   | Taille patch    | Compression |",
-                                   blanc, regle, regle, ""}));
+    QString const regle =
+        "+--------+---------+-----------------+-----------------+-----------------+-------------+";
+    QString const blanc =
+        "|        |         |                 |                 |                 |             |";
+    EXPECT_EQ(lignes,
+              QStringList(
+                  {regle, blanc,
+                   "| Action | Fichier | Taille initiale | Taille finale   | Taille patch    | Compression |",
+                   blanc, regle, regle, ""}));
     EXPECT_TRUE(r.erreurs.isEmpty() || !r.erreurs.contains("Dossier")) << r.erreurs.toStdString();
 }
 
@@ -467,7 +525,8 @@ TEST_F(GenerationE2e, RacineParUnLienEtSortiesRelatives)
     ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
     EXPECT_TRUE(r.sortie.contains("| Difference | sous/a  ")) << r.sortie.toStdString();
     ControleurMiseAJour modele;
-    ASSERT_TRUE(LisPaquet(modele, Lis(temporaire + "/relatif.controle"), Lis(temporaire + "/relatif.donnees")));
+    ASSERT_TRUE(
+        LisPaquet(modele, Lis(temporaire + "/relatif.controle"), Lis(temporaire + "/relatif.donnees")));
     ASSERT_EQ(modele.listeActions.size(), 1u);
     EXPECT_EQ(QString(modele.listeActions.front().chemin), QStringLiteral("sous/a"));
 }
@@ -489,7 +548,8 @@ TEST_F(GenerationE2e, RacinesIntrouvables)
         char const* nom;
         bool source, destination;
     } const cas[] = {{"source", false, true}, {"destination", true, false}, {"les deux", false, false}};
-    for (Cas const& c : cas) {
+    for (Cas const& c : cas)
+    {
         SCOPED_TRACE(c.nom);
         Tache tache = TacheDeBase();
         if (!c.source)
@@ -499,9 +559,11 @@ TEST_F(GenerationE2e, RacinesIntrouvables)
         Resultat const r = Genere(tache);
         EXPECT_EQ(r.statut, 1);
         EXPECT_TRUE(r.sortie.isEmpty());
-        EXPECT_EQ(r.erreurs.contains("Dossier source introuvable :  \"" + base.toUtf8() + "/absent-source\""), !c.source)
+        EXPECT_EQ(r.erreurs.contains("Dossier source introuvable :  \"" + base.toUtf8() + "/absent-source\""),
+                  !c.source)
             << r.erreurs.toStdString();
-        EXPECT_EQ(r.erreurs.contains("Dossier destination introuvable :  \"" + base.toUtf8() + "/absent-destination\""),
+        EXPECT_EQ(r.erreurs.contains("Dossier destination introuvable :  \"" + base.toUtf8() +
+                                     "/absent-destination\""),
                   !c.destination)
             << r.erreurs.toStdString();
         EXPECT_TRUE(SortiesAbsentes());
@@ -528,12 +590,15 @@ TEST_F(GenerationE2e, EchecsSansSortie)
         {"version avec /", [](Tache& t) { t.versionSource = "x/../../cible"; }, "Version non valable"},
         {"version ..", [](Tache& t) { t.versionDestination = ".."; }, "Version non valable"},
         {"version .", [](Tache& t) { t.versionSource = "."; }, "Version non valable"},
-        {"donnees sur un dossier", [this](Tache& t) { t.donnees = base + "/un-dossier"; }, "fichier de données"},
-        {"controle sur un dossier", [this](Tache& t) { t.controle = base + "/un-dossier"; }, "fichier de contrôle"},
+        {"donnees sur un dossier", [this](Tache& t) { t.donnees = base + "/un-dossier"; },
+         "fichier de données"},
+        {"controle sur un dossier", [this](Tache& t) { t.controle = base + "/un-dossier"; },
+         "fichier de contrôle"},
         {"controle manquant", [](Tache& t) { t.controle = QString(); }, "fichier de contrôle"},
         {"virgule hors guillemets", [](Tache& t) { t.exclusionSource = "a,b"; }, "virgule"},
     };
-    for (Cas const& c : cas) {
+    for (Cas const& c : cas)
+    {
         SCOPED_TRACE(c.nom);
         Tache tache = TacheDeBase();
         c.prepare(tache);
@@ -557,15 +622,18 @@ TEST_F(GenerationE2e, FichiersRefuses)
     };
     std::vector<Cas> const cas = {
         {"fichier de 2 Gio",
-         [this] {
+         [this]
+         {
              QFile enorme(nouveau + "/enorme.bin");
              ASSERT_TRUE(enorme.open(QIODevice::WriteOnly));
              ASSERT_TRUE(enorme.resize(qint64(1) << 31)); // sparse: the tool never reads it
          },
          "2 Gio"},
-        {"nom hors de Windows-1252", [this] { Ecris(nouveau + QString::fromUtf8("/文書.txt"), "x"); }, "Windows-1252"},
+        {"nom hors de Windows-1252", [this] { Ecris(nouveau + QString::fromUtf8("/文書.txt"), "x"); },
+         "Windows-1252"},
     };
-    for (Cas const& c : cas) {
+    for (Cas const& c : cas)
+    {
         SCOPED_TRACE(c.nom);
         QDir(ancien).removeRecursively();
         QDir(nouveau).removeRecursively();

@@ -196,7 +196,8 @@ TEST_P(JournalProcessus, Scenario)
     EXPECT_EQ(pilote.exitCode(), 0) << pilote.readAllStandardError().constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pilote, JournalProcessus, ::testing::Values("boite", "boite-echec", "plein", "chiffres"),
+INSTANTIATE_TEST_SUITE_P(Pilote, JournalProcessus,
+                         ::testing::Values("boite", "boite-echec", "plein", "chiffres"),
                          [](const ::testing::TestParamInfo<const char*>& i)
                          {
                              std::string n(i.param);

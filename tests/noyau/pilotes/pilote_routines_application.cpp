@@ -15,8 +15,9 @@ int main(int argc, char** argv)
     const QStringList arguments = RoutinesGeneralesQt::DonneCmdLine();
     if (arguments.size() == 2 && arguments.at(1) == QLatin1String("nom"))
     {
-        std::printf("%s\n", RoutinesGeneralesQt::DonneNomApplicationDecoray(UniChaine(QStringLiteral("T")))
-                                .PreteUTF8());
+        std::printf(
+            "%s\n",
+            RoutinesGeneralesQt::DonneNomApplicationDecoray(UniChaine(QStringLiteral("T"))).PreteUTF8());
         return 0;
     }
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("fils"))
@@ -32,9 +33,11 @@ int main(int argc, char** argv)
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("redemarre"))
     {
         const QString fichier = arguments.at(2);
-        QTimer::singleShot(0, [fichier] {
-            RoutinesGeneralesQt::RedemarrerApplicationCourante({QStringLiteral("fils"), fichier});
-        });
+        QTimer::singleShot(
+            0,
+            [fichier] {
+                RoutinesGeneralesQt::RedemarrerApplicationCourante({QStringLiteral("fils"), fichier});
+            });
         return application.exec();
     }
     return 2;

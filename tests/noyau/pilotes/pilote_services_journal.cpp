@@ -125,7 +125,8 @@ void Chiffres(QDir const& dossier)
         Verifie(j.AjouteEntree(UniChaine("x"), true, true), "entree ecrite");
     }
     const QByteArray octets = Contenu(fichier);
-    Verifie(QRegularExpression(QStringLiteral("^[0-9]{4}/[0-9]{2}/[0-9]{2}\\t[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3}\\tx\r\n$"))
+    Verifie(QRegularExpression(
+                QStringLiteral("^[0-9]{4}/[0-9]{2}/[0-9]{2}\\t[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3}\\tx\r\n$"))
                 .match(QString::fromLatin1(octets))
                 .hasMatch(),
             "date et heure en chiffres ASCII");

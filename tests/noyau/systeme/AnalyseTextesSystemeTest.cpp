@@ -29,19 +29,20 @@ TEST(AnalyseLigneDeCommande, SeulLeNomDeBaseDuProgrammeCompte)
         {Octets("/opt/x/Scribane9.bin\0-a\0b\0", 27), "Scribane9.bin", true},
         {Octets("/opt/x/scribane9.bin\0", 21), "Scribane9.bin", false}, // case counts
         {Octets("/usr/bin/env\0/opt/x/Scribane9.bin\0", 34), "Scribane9.bin", false},
-        {Octets("Scribane9.bin\0", 14), "Scribane9", true},             // contained, not equal
+        {Octets("Scribane9.bin\0", 14), "Scribane9", true},                 // contained, not equal
         {Octets("/opt/Scribane9.bin/autre\0", 25), "Scribane9.bin", false}, // a folder name is no program
-        {Octets("/a/b\nScribane9.bin\0", 19), "Scribane9.bin", false},  // cut at the line feed
-        {QByteArray(), "", false},                                      // kernel thread
+        {Octets("/a/b\nScribane9.bin\0", 19), "Scribane9.bin", false},      // cut at the line feed
+        {QByteArray(), "", false},                                          // kernel thread
         {Octets("\0", 1), "x", false},
-        {Octets("/bin/sh\0", 8), "", true},                              // the empty name matches any program
+        {Octets("/bin/sh\0", 8), "", true}, // the empty name matches any program
     };
     for (const Cas& c : cas)
     {
         SCOPED_TRACE(std::string(c.ligne.constData(), size_t(c.ligne.size())) + " / " + c.nom);
         EXPECT_EQ(LigneDeCommandeCorrespond(c.ligne, QByteArray(c.nom)), c.correspond);
     }
-    EXPECT_EQ(NomDeBaseLigneDeCommande(Octets("/opt/x/Scribane9.bin\0-a\0", 24)), QByteArray("Scribane9.bin"));
+    EXPECT_EQ(NomDeBaseLigneDeCommande(Octets("/opt/x/Scribane9.bin\0-a\0", 24)),
+              QByteArray("Scribane9.bin"));
     EXPECT_EQ(NomDeBaseLigneDeCommande(QByteArray("sans-barre")), QByteArray("sans-barre"));
     EXPECT_EQ(NomDeBaseLigneDeCommande(QByteArray("/fin/")), QByteArray());
 }
@@ -91,7 +92,8 @@ struct SystemeFactice
 
     LecteurFichierRelease Lecteur()
     {
-        return [this](const char* chemin, QByteArray* texte) {
+        return [this](const char* chemin, QByteArray* texte)
+        {
             const auto trouve = fichiers.find(chemin);
             if (trouve == fichiers.end())
                 return false;
@@ -118,7 +120,9 @@ TEST(AnalyseDistribution, CodesEtVersions)
         {"Fedora", {{"/etc/fedora-release", "Fedora release 20 (Heisenbug)"}}, 1, 20u << 16},
         {"Fedora sans texte", {{"/etc/fedora-release", ""}}, 1, 0},
         {"Fedora court", {{"/etc/fedora-release", "Fedora release"}}, 1, 0}, // offset past the text
-        {"SLED", {{"/etc/SuSE-release", "SUSE Linux Enterprise Desktop 11\nVERSION = 11\nPATCHLEVEL = 2\n"}}, 2,
+        {"SLED",
+         {{"/etc/SuSE-release", "SUSE Linux Enterprise Desktop 11\nVERSION = 11\nPATCHLEVEL = 2\n"}},
+         2,
          11u << 16}, // the "." after VERSION is missing
         {"openSUSE", {{"/etc/SuSE-release", "openSUSE 13.1 (x86_64)\nVERSION = 13.1\n"}}, 3, (13u << 16) + 1},
         {"SUSE sans version", {{"/etc/SuSE-release", "SUSE\n"}}, 3, 0},
@@ -127,16 +131,24 @@ TEST(AnalyseDistribution, CodesEtVersions)
           {"/etc/lsb-release", "DISTRIB_ID=Ubuntu\nDISTRIB_RELEASE=14.04\nDISTRIB_CODENAME=trusty\n"}},
          4,
          (14u << 16) + 4},
-        {"Debian seule", {{"/etc/debian_version", "12.1"}, {"/etc/lsb-release", "DISTRIB_ID=Debian\n"}}, 0, 0xDEADu},
+        {"Debian seule",
+         {{"/etc/debian_version", "12.1"}, {"/etc/lsb-release", "DISTRIB_ID=Debian\n"}},
+         0,
+         0xDEADu},
         {"lsb sans debian", {{"/etc/lsb-release", "DISTRIB_ID=Ubuntu\nDISTRIB_RELEASE=14.04\n"}}, 0, 0xDEADu},
-        {"Mandriva", {{"/etc/mandriva-release", "Mandriva Linux release 2010.1 (Official) for i586"}}, 6,
+        {"Mandriva",
+         {{"/etc/mandriva-release", "Mandriva Linux release 2010.1 (Official) for i586"}},
+         6,
          (2010u << 16) + 1},
         {"Mandriva autre texte", {{"/etc/mandriva-release", "Mageia 1"}}, 6, 0},
         {"Ubuntu puis Mandriva",
          {{"/etc/debian_version", ""}, {"/etc/lsb-release", "Debian"}, {"/etc/mandriva-release", ""}},
          6,
          0},
-        {"nombre enorme", {{"/etc/fedora-release", "Fedora release 999999999999999999999"}}, 1, 0x7FFFFFFFu << 16},
+        {"nombre enorme",
+         {{"/etc/fedora-release", "Fedora release 999999999999999999999"}},
+         1,
+         0x7FFFFFFFu << 16},
     };
     for (const Cas& c : cas)
     {
@@ -164,7 +176,8 @@ TEST(AnalyseRelease, UneEntreeParLigne)
 
 TEST(AnalyseEnvironnement, SeuleLEntreeNommeePATHEstEtendue)
 {
-    const QStringList avant = {"CLASSPATH=/decoy", "XDG=path=x", "path=/minuscule", "PATH=/bin", "PATH=/double"};
+    const QStringList avant = {"CLASSPATH=/decoy", "XDG=path=x", "path=/minuscule", "PATH=/bin",
+                               "PATH=/double"};
     const QStringList apres = EnvironnementAvecCheminEtendu(avant, ":/sbin");
     EXPECT_EQ(apres, (QStringList{"CLASSPATH=/decoy", "XDG=path=x", "path=/minuscule", "PATH=/bin:/sbin",
                                   "PATH=/double"}));
@@ -182,7 +195,8 @@ TEST(AnalyseUserDirs, DossierDuBureau)
     const Cas cas[] = {
         {"guillemets", "# commentaire\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", "/home/u/Bureau"},
         {"sans guillemets", "XDG_DESKTOP_DIR=/ailleurs\n", "/ailleurs"},
-        {"la derniere ligne gagne", "XDG_DESKTOP_DIR=\"$HOME/A\"\r\nXDG_DESKTOP_DIR=\"$HOME/B\"\r\n", "/home/u/B"},
+        {"la derniere ligne gagne", "XDG_DESKTOP_DIR=\"$HOME/A\"\r\nXDG_DESKTOP_DIR=\"$HOME/B\"\r\n",
+         "/home/u/B"},
         {"autres cles", "XDG_DOWNLOAD_DIR=\"$HOME/T\"\n", QString()},
         {"vide", "", QString()},
         {"guillemet seul", "XDG_DESKTOP_DIR=\"\"\n", "\"\""}, // too short to lose its quotes

@@ -14,9 +14,13 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
-unsigned char const* Octets(char const* texte) { return reinterpret_cast<unsigned char const*>(texte); }
+unsigned char const* Octets(char const* texte)
+{
+    return reinterpret_cast<unsigned char const*>(texte);
+}
 
 std::vector<unsigned char> Aleatoires(std::size_t n, unsigned graine)
 {
@@ -32,8 +36,8 @@ bool Ecris(QString const& chemin, std::vector<unsigned char> const& octets)
     QFile f(chemin);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    return f.write(reinterpret_cast<char const*>(octets.data()), static_cast<qint64>(octets.size()))
-           == static_cast<qint64>(octets.size());
+    return f.write(reinterpret_cast<char const*>(octets.data()), static_cast<qint64>(octets.size())) ==
+           static_cast<qint64>(octets.size());
 }
 
 } // namespace
@@ -63,7 +67,8 @@ TEST(Crc32Tampon, SuiteParMorceaux)
     {
         SCOPED_TRACE(coupe);
         const unsigned long debut = crc32(0, octets.data(), static_cast<unsigned int>(coupe));
-        const unsigned long suite = crc32(debut, octets.data() + coupe, static_cast<unsigned int>(octets.size() - coupe));
+        const unsigned long suite =
+            crc32(debut, octets.data() + coupe, static_cast<unsigned int>(octets.size() - coupe));
         EXPECT_EQ(suite, entier);
     }
 }
@@ -99,7 +104,8 @@ TEST(Crc32Fichier, VideManquantEtGrand)
     ASSERT_TRUE(Ecris(grand, octets));
     const unsigned long attendu = crc32(0, octets.data(), static_cast<unsigned int>(octets.size()));
     EXPECT_EQ(crc32(0, UniChaine(grand)), attendu);
-    EXPECT_EQ(crc32(0, UniChaine(grand)), Crc32SelonZlib(0, octets.data(), static_cast<unsigned int>(octets.size())));
+    EXPECT_EQ(crc32(0, UniChaine(grand)),
+              Crc32SelonZlib(0, octets.data(), static_cast<unsigned int>(octets.size())));
 
     const std::vector<unsigned char> petit = Aleatoires(3, 5);
     const QString court = dossier.filePath("court");

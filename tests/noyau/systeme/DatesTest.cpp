@@ -40,16 +40,25 @@ TEST(DatesNumeroJour, Ecarts)
         int ecart;
     };
     const Cas cas[] = {
-        {28, 2, 2000, 1, 3, 2000, 2}, {28, 2, 1900, 1, 3, 1900, 1}, {28, 2, 1700, 1, 3, 1700, 1},
-        {28, 2, 1500, 1, 3, 1500, 2}, {28, 2, 1600, 1, 3, 1600, 2}, {31, 12, 1999, 1, 1, 2000, 1},
-        {1, 1, 2000, 1, 1, 2001, 366}, {1, 1, 2001, 1, 1, 2002, 365}, {1, 1, 1500, 1, 1, 1501, 366},
+        {28, 2, 2000, 1, 3, 2000, 2},
+        {28, 2, 1900, 1, 3, 1900, 1},
+        {28, 2, 1700, 1, 3, 1700, 1},
+        {28, 2, 1500, 1, 3, 1500, 2},
+        {28, 2, 1600, 1, 3, 1600, 2},
+        {31, 12, 1999, 1, 1, 2000, 1},
+        {1, 1, 2000, 1, 1, 2001, 366},
+        {1, 1, 2001, 1, 1, 2002, 365},
+        {1, 1, 1500, 1, 1, 1501, 366},
         // Month 0 counts 31 days before January, month -1 62.
-        {1, 0, 2001, 1, 1, 2001, 31}, {1, -1, 2001, 1, 1, 2001, 62},
+        {1, 0, 2001, 1, 1, 2001, 31},
+        {1, -1, 2001, 1, 1, 2001, 62},
     };
     for (const Cas& c : cas)
     {
-        SCOPED_TRACE(testing::Message() << c.j1 << "/" << c.m1 << "/" << c.a1 << " .. " << c.j2 << "/" << c.m2 << "/" << c.a2);
-        EXPECT_EQ(CalculeEcartDepuis15821004(c.j2, c.m2, c.a2) - CalculeEcartDepuis15821004(c.j1, c.m1, c.a1), c.ecart);
+        SCOPED_TRACE(testing::Message()
+                     << c.j1 << "/" << c.m1 << "/" << c.a1 << " .. " << c.j2 << "/" << c.m2 << "/" << c.a2);
+        EXPECT_EQ(CalculeEcartDepuis15821004(c.j2, c.m2, c.a2) - CalculeEcartDepuis15821004(c.j1, c.m1, c.a1),
+                  c.ecart);
     }
     // Far years answer at once.
     EXPECT_LT(CalculeEcartDepuis15821004(1, 1, -1000000), 0);
@@ -74,7 +83,7 @@ TEST(DatesBissextiles, Annees)
         int annee;
         bool bissextile;
     };
-    const Cas cas[] = {{1500, true}, {1700, false}, {1600, true}, {2000, true}, {1900, false},
+    const Cas cas[] = {{1500, true}, {1700, false}, {1600, true}, {2000, true},  {1900, false},
                        {0, false},   {-4, false},   {4, true},    {1582, false}, {1584, true},
                        {2024, true}, {2023, false}, {2100, false}};
     for (const Cas& c : cas)
@@ -115,12 +124,13 @@ TEST(DatesAujourdhui, DateEtDifference)
     }
 }
 
-namespace {
+namespace
+{
 
 struct DateTexte
 {
     int annee, mois, jour;
-    const char* attendu;   // UTF-8
+    const char* attendu; // UTF-8
 };
 
 // Runs in a child process: the interface language is set once per process.
@@ -142,8 +152,9 @@ struct DateTexte
     int m = 0;
     int j = 0;
     DonneDate(&a, &m, &j, nullptr);
-    if (QString(RoutinesGenerales::DonneDateTexteAujourdhui()) != QString(RoutinesGenerales::DonneDateTexte(a, m, j))
-        && QDate::currentDate() == QDate(a, m, j))
+    if (QString(RoutinesGenerales::DonneDateTexteAujourdhui()) !=
+            QString(RoutinesGenerales::DonneDateTexte(a, m, j)) &&
+        QDate::currentDate() == QDate(a, m, j))
     {
         std::fprintf(stderr, "today's text differs\n");
         bon = false;
@@ -158,10 +169,16 @@ TEST(DatesTexte, Francais)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<DateTexte> cas = {
-        {2024, 3, 1, "1er mars 2024"},      {2024, 1, 1, "1er janvier 2024"},
-        {2024, 8, 15, "15 ao\xC3\xBBt 2024"}, {2024, 2, 2, "2 f\xC3\xA9vrier 2024"},
-        {2024, 12, 31, "31 d\xC3\xA9" "cembre 2024"}, {1999, 11, 11, "11 novembre 1999"},
-        {2024, 0, 5, "5  2024"},            {2024, 13, 5, "5  2024"},
+        {2024, 3, 1, "1er mars 2024"},
+        {2024, 1, 1, "1er janvier 2024"},
+        {2024, 8, 15, "15 ao\xC3\xBBt 2024"},
+        {2024, 2, 2, "2 f\xC3\xA9vrier 2024"},
+        {2024, 12, 31,
+         "31 d\xC3\xA9"
+         "cembre 2024"},
+        {1999, 11, 11, "11 novembre 1999"},
+        {2024, 0, 5, "5  2024"},
+        {2024, 13, 5, "5  2024"},
         {2024, -1, 1, "1er  2024"},
     };
     EXPECT_EXIT(VerifieDatesTextes(kLangueFrancais, cas), testing::ExitedWithCode(0), "");
@@ -171,7 +188,7 @@ TEST(DatesTexte, Anglais)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<DateTexte> cas = {
-        {2024, 1, 1, "1 January 2024"}, {2024, 8, 15, "15 August 2024"}, {2024, 3, 1, "1 March 2024"},
+        {2024, 1, 1, "1 January 2024"},     {2024, 8, 15, "15 August 2024"}, {2024, 3, 1, "1 March 2024"},
         {2024, 12, 21, "21 December 2024"}, {2024, 0, 2, "2  2024"},
     };
     EXPECT_EXIT(VerifieDatesTextes(kLangueAnglais, cas), testing::ExitedWithCode(0), "");

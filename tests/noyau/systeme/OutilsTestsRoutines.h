@@ -7,11 +7,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -32,7 +32,8 @@ inline void EcrisFichier(const QString& chemin, const QByteArray& contenu)
 class VariableTemporaire
 {
 public:
-    VariableTemporaire(const char* nom, const QByteArray& valeur) : nom_(nom), existait_(qEnvironmentVariableIsSet(nom))
+    VariableTemporaire(const char* nom, const QByteArray& valeur)
+        : nom_(nom), existait_(qEnvironmentVariableIsSet(nom))
     {
         ancienne_ = qgetenv(nom);
         if (valeur.isNull())
@@ -117,7 +118,10 @@ public:
     QByteArray CheminActif() const { return cheminActif_; }
     QString Dossier() const { return dossier_.path(); }
     QString Journal(const QString& nom) const { return dossier_.filePath(nom + QStringLiteral(".log")); }
-    QString Environnement(const QString& nom) const { return dossier_.filePath(nom + QStringLiteral(".env")); }
+    QString Environnement(const QString& nom) const
+    {
+        return dossier_.filePath(nom + QStringLiteral(".env"));
+    }
 
     // The arguments of every run so far, in order.
     QStringList Arguments(const QString& nom) const { return LisListe(Journal(nom)); }

@@ -54,7 +54,8 @@ TEST(RoutinesCommandes, SeuleLaVariablePATHEstEtendue)
     EXPECT_TRUE(CommandeExiste("sh"));
     const std::map<QString, QString> vu = factices.EnvironnementDe("which");
     ASSERT_EQ(vu.count("PATH"), 1u);
-    EXPECT_EQ(vu.at("PATH"), QString::fromLocal8Bit(factices.CheminActif()) + QString::fromLatin1(kExtensionCheminCommandes));
+    EXPECT_EQ(vu.at("PATH"), QString::fromLocal8Bit(factices.CheminActif()) +
+                                 QString::fromLatin1(kExtensionCheminCommandes));
     EXPECT_EQ(vu.at("CLASSPATH"), QStringLiteral("/leurre"));
     EXPECT_EQ(vu.at("RAVAUDEUR_LEURRE"), QStringLiteral("path=/valeur"));
     // This process's own search path is unchanged.
@@ -107,8 +108,8 @@ TEST(RoutinesCommandes, EffacementGardeParLeNomAttendu)
     const Cas cas[] = {
         {"autre nom", dossier + "/", "Autre", false},
         {"nom vide", dossier, "", false},
-        {"le nom entier", QStringLiteral("Scribane9.MiseAJour_CopieDeSecurite"), "Scribane9.MiseAJour_CopieDeSecurite",
-         false},
+        {"le nom entier", QStringLiteral("Scribane9.MiseAJour_CopieDeSecurite"),
+         "Scribane9.MiseAJour_CopieDeSecurite", false},
         {"un fichier", travail.filePath("fichier_CopieDeSecurite"), "_CopieDeSecurite", false},
         {"la racine", QStringLiteral("/"), "/", false},
         {"absent", travail.filePath("absent"), "absent", true},
@@ -116,15 +117,16 @@ TEST(RoutinesCommandes, EffacementGardeParLeNomAttendu)
     for (const Cas& c : cas)
     {
         SCOPED_TRACE(c.nom);
-        EXPECT_EQ(RoutinesRepertoire::EffaceRecursivement(UniChaine(c.dossier), UniChaine(QString::fromUtf8(c.attendu))),
+        EXPECT_EQ(RoutinesRepertoire::EffaceRecursivement(UniChaine(c.dossier),
+                                                          UniChaine(QString::fromUtf8(c.attendu))),
                   c.resultat);
     }
     EXPECT_TRUE(factices.Arguments("rm").isEmpty()); // none of these ran rm
     EXPECT_TRUE(QFile::exists(dossier + "/a"));
     EXPECT_TRUE(QFile::exists(travail.filePath("fichier_CopieDeSecurite")));
 
-    EXPECT_TRUE(RoutinesRepertoire::EffaceRecursivement(UniChaine(dossier + "/"),
-                                                        UniChaine(QStringLiteral("Scribane9.MiseAJour_CopieDeSecurite/"))));
+    EXPECT_TRUE(RoutinesRepertoire::EffaceRecursivement(
+        UniChaine(dossier + "/"), UniChaine(QStringLiteral("Scribane9.MiseAJour_CopieDeSecurite/"))));
     EXPECT_EQ(factices.Arguments("rm"), (QStringList{"-rf", "--", dossier}));
     EXPECT_FALSE(QFile::exists(dossier));
 }
@@ -140,7 +142,8 @@ TEST(RoutinesCommandes, EchecDeCpOuDeRm)
     ASSERT_TRUE(QDir().mkpath(travail.filePath("d")));
     EXPECT_FALSE(RoutinesRepertoire::CopieRecursivement(UniChaine(travail.filePath("d")),
                                                         UniChaine(travail.filePath("e")), details));
-    EXPECT_FALSE(RoutinesRepertoire::EffaceRecursivement(UniChaine(travail.filePath("d")), UniChaine(QStringLiteral("d"))));
+    EXPECT_FALSE(RoutinesRepertoire::EffaceRecursivement(UniChaine(travail.filePath("d")),
+                                                         UniChaine(QStringLiteral("d"))));
     EXPECT_TRUE(QFile::exists(travail.filePath("d")));
 }
 
@@ -191,8 +194,8 @@ TEST(RoutinesCommandes, FureteurExterneParXdgOpen)
     LanceUnURL(UniChaine(QStringLiteral("https://exemple.invalid/g")));
     ASSERT_TRUE(factices.AttendsArguments("xdg-open", 4));
     EXPECT_EQ(factices.Arguments("xdg-open"),
-              (QStringList{"https://exemple.invalid/a b", "https://exemple.invalid/c%20d", "https://exemple.invalid/e f",
-                           "https://exemple.invalid/g"}));
+              (QStringList{"https://exemple.invalid/a b", "https://exemple.invalid/c%20d",
+                           "https://exemple.invalid/e f", "https://exemple.invalid/g"}));
 }
 
 namespace
@@ -201,17 +204,19 @@ namespace
 // `cible`; the shell test `sonde` of `temoin` (for example -e of a marker file) proves that the
 // mount took effect. Returns the program's output, or a text starting with "sauter" when the
 // namespace cannot be made here.
-QByteArray LanceDansUnEspaceDeMontage(const QString& source, const QString& cible, const char* sonde,
-                                      const QString& temoin, const QString& programme, const QStringList& arguments,
-                                      const QProcessEnvironment& environnement = QProcessEnvironment::systemEnvironment())
+QByteArray LanceDansUnEspaceDeMontage(
+    const QString& source, const QString& cible, const char* sonde, const QString& temoin,
+    const QString& programme, const QStringList& arguments,
+    const QProcessEnvironment& environnement = QProcessEnvironment::systemEnvironment())
 {
     QProcess espace;
     espace.setProcessEnvironment(environnement);
-    espace.start("unshare", QStringList{"-m", "sh", "-c",
-                                        "mount --bind \"$1\" \"$2\" 2>/dev/null && [ \"$3\" \"$4\" ] || exit 77; "
-                                        "shift 4; exec \"$@\"",
-                                        "sh", source, cible, QString::fromLatin1(sonde), temoin, programme} +
-                                arguments);
+    espace.start("unshare",
+                 QStringList{"-m", "sh", "-c",
+                             "mount --bind \"$1\" \"$2\" 2>/dev/null && [ \"$3\" \"$4\" ] || exit 77; "
+                             "shift 4; exec \"$@\"",
+                             "sh", source, cible, QString::fromLatin1(sonde), temoin, programme} +
+                     arguments);
     if (!espace.waitForFinished(30000) || espace.exitStatus() != QProcess::NormalExit)
     {
         espace.kill();
@@ -232,8 +237,9 @@ bool PeutMonter()
 QByteArray PingDansUnEspaceDeMontage(const QString& hote, const QString& journal)
 {
     QTemporaryDir faux;
-    QFile::setPermissions(faux.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                           QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    QFile::setPermissions(faux.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                           QFile::ExeGroup);
     if (!QFile::copy(PILOTE_ROUTINES_PING, faux.filePath("ping")))
         return "sauter: copie";
     EcrisFichier(faux.filePath("marqueur-ravaudeur"), QByteArray());
@@ -257,7 +263,14 @@ TEST(RoutinesCommandes, PingRecoitLHoteApresDeuxTirets)
     EXPECT_EQ(PingDansUnEspaceDeMontage("-f", journal), QByteArray("0"));
     QFile fichier(journal);
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
-    const char attendu[] = "-c\0" "3\0" "--\0" "hote-joignable\0" "-c\0" "3\0" "--\0" "-f\0";
+    const char attendu[] = "-c\0"
+                           "3\0"
+                           "--\0"
+                           "hote-joignable\0"
+                           "-c\0"
+                           "3\0"
+                           "--\0"
+                           "-f\0";
     EXPECT_EQ(fichier.readAll(), QByteArray(attendu, sizeof attendu - 1));
 }
 
@@ -277,7 +290,8 @@ TEST(RoutinesCommandes, FichierReleaseSansFinLuBorne)
     if (release.isEmpty())
         GTEST_SKIP() << "no release file to stand in for";
     // The first release file becomes /dev/zero: a text without end, made of NUL bytes.
-    const QByteArray sortie = LanceDansUnEspaceDeMontage("/dev/zero", release, "-c", release, PILOTE_ROUTINES_RELEASE, {});
+    const QByteArray sortie =
+        LanceDansUnEspaceDeMontage("/dev/zero", release, "-c", release, PILOTE_ROUTINES_RELEASE, {});
     if (sortie.startsWith("sauter"))
         GTEST_SKIP() << sortie.constData();
     const QList<QByteArray> lignes = sortie.split('\n');
@@ -311,7 +325,12 @@ TEST(RoutinesCommandes, FureteurLecteurPDFEtDemandeurDeDroits)
         const char* demandeur;
     };
     const Cas cas[] = {
-        {"KDE avec konqueror et firefox", {"konqueror", "firefox", "evince", "xpdf"}, true, "firefox", "xpdf", "0"},
+        {"KDE avec konqueror et firefox",
+         {"konqueror", "firefox", "evince", "xpdf"},
+         true,
+         "firefox",
+         "xpdf",
+         "0"},
         {"KDE avec konqueror seul", {"konqueror", "kdesu"}, true, "konqueror", "", "1"},
         {"konqueror hors de KDE", {"konqueror", "kghostview", "beesu"}, false, "", "kghostview", "1"},
         {"opera seul", {"opera"}, false, "opera", "", "0"},

@@ -30,7 +30,8 @@ QByteArray Contenu(const QString& chemin)
 
 QStringList Entrees(const QString& dossier)
 {
-    return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                   QDir::Name);
 }
 
 UniChemin C(const QString& chemin)
@@ -62,7 +63,9 @@ TEST(RoutinesFichier, CopieSurElleMemeRefuseeSansRienPerdre)
     const QString source = travail.filePath("f");
     EcrisFichier(source, "précieux");
     ASSERT_TRUE(QFile::link(source, travail.filePath("lien")));
-    ASSERT_EQ(link(QFile::encodeName(source).constData(), QFile::encodeName(travail.filePath("dur")).constData()), 0);
+    ASSERT_EQ(
+        link(QFile::encodeName(source).constData(), QFile::encodeName(travail.filePath("dur")).constData()),
+        0);
 
     struct Cas
     {
@@ -108,7 +111,8 @@ TEST(RoutinesFichier, CopieEchoueeGardeLAncienneDestination)
         {"source illisible (un dossier)", travail.filePath("dossier-source"), destination},
         {"source absente", travail.filePath("absente"), destination},
         {"destination en lecture seule", travail.filePath("source"), travail.filePath("protegee")},
-        {"destination qui est un dossier", travail.filePath("source"), travail.filePath("dossier-destination")},
+        {"destination qui est un dossier", travail.filePath("source"),
+         travail.filePath("dossier-destination")},
         {"dossier de destination absent", travail.filePath("source"), travail.filePath("absent/x")},
     };
     for (const Cas& c : cas)
@@ -229,11 +233,11 @@ TEST(RoutinesFichier, ContenuDUnDossier)
     EcrisFichier(travail.filePath(".cache.txt"), "");
     QDir().mkpath(travail.filePath("sous"));
     QFile::link(travail.filePath("a.txt"), travail.filePath("lien.txt"));
-    const auto Liste = [&](const char* filtres, int genres, bool absolus) {
+    const auto Liste = [&](const char* filtres, int genres, bool absolus)
+    {
         QStringList liste;
-        for (const UniChaine& entree :
-             RoutinesFichier::DonneContenuDossier(UniChaine(travail.path()), UniChaine(QString::fromUtf8(filtres)), genres,
-                                                  absolus))
+        for (const UniChaine& entree : RoutinesFichier::DonneContenuDossier(
+                 UniChaine(travail.path()), UniChaine(QString::fromUtf8(filtres)), genres, absolus))
             liste.append(entree);
         std::sort(liste.begin(), liste.end());
         return liste;
@@ -244,16 +248,19 @@ TEST(RoutinesFichier, ContenuDUnDossier)
     EXPECT_EQ(Liste("*.txt;*.doc", 2, false), (QStringList{"a.txt", "b.doc"}));
     EXPECT_EQ(Liste("*.txt", 2, true), (QStringList{travail.filePath("a.txt")}));
     EXPECT_TRUE(Liste("*", 0, false).isEmpty());
-    EXPECT_TRUE(RoutinesFichier::DonneContenuDossier(UniChaine(travail.filePath("absent")), UniChaine(QStringLiteral("*")),
-                                                     3, false)
+    EXPECT_TRUE(RoutinesFichier::DonneContenuDossier(UniChaine(travail.filePath("absent")),
+                                                     UniChaine(QStringLiteral("*")), 3, false)
                     .empty());
 }
 
 TEST(RoutinesFichier, ComparaisonDeDossiers)
 {
-    EXPECT_TRUE(CompareNomsRepertoires(UniChaine(QStringLiteral("/a/./b")), UniChaine(QStringLiteral("/a/b/"))));
-    EXPECT_TRUE(CompareNomsRepertoires(UniChaine(QStringLiteral("/a//c/../b")), UniChaine(QStringLiteral("/a/b"))));
-    EXPECT_FALSE(CompareNomsRepertoires(UniChaine(QStringLiteral("/A/b")), UniChaine(QStringLiteral("/a/b"))));
+    EXPECT_TRUE(
+        CompareNomsRepertoires(UniChaine(QStringLiteral("/a/./b")), UniChaine(QStringLiteral("/a/b/"))));
+    EXPECT_TRUE(
+        CompareNomsRepertoires(UniChaine(QStringLiteral("/a//c/../b")), UniChaine(QStringLiteral("/a/b"))));
+    EXPECT_FALSE(
+        CompareNomsRepertoires(UniChaine(QStringLiteral("/A/b")), UniChaine(QStringLiteral("/a/b"))));
 }
 
 TEST(FichierStatique, ExistenceTailleDateEtSuppression)
@@ -311,7 +318,10 @@ public:
         alertes.push_back(alerte);
         return 1;
     }
-    int TraiteDAlerteRappel(DAlerteInfo const& alerte, UniChaine const&) override { return TraiteDAlerte(alerte); }
+    int TraiteDAlerteRappel(DAlerteInfo const& alerte, UniChaine const&) override
+    {
+        return TraiteDAlerte(alerte);
+    }
     std::vector<DAlerteInfo> alertes;
 };
 } // namespace
@@ -320,8 +330,9 @@ TEST(RoutinesFichier, AucunEditeurParDefaut)
 {
     PresentateurEnregistreur presentateur;
     DAlerteDeleguay::MetsDAlerteDeleguay(&presentateur);
-    const QString debut = QString::fromUtf8("Aucun éditeur par défaut n'est disponible sur votre système pour les "
-                                            "fichiers de type ");
+    const QString debut =
+        QString::fromUtf8("Aucun éditeur par défaut n'est disponible sur votre système pour les "
+                          "fichiers de type ");
     struct Cas
     {
         const char* chemin;

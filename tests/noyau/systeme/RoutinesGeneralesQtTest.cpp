@@ -8,10 +8,10 @@
 #include "systeme/RoutinesGeneralesQt_p.h"
 
 #include <QDate>
-#include <QProcess>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QWaitCondition>
@@ -40,13 +40,15 @@ TEST(RoutinesGeneralesQt, AttenteJusquALEcheanceMalgreLesReveils)
     QMutex verrou;
     QWaitCondition condition;
     std::atomic<bool> fini(false);
-    std::thread reveilleur([&] {
-        while (!fini)
+    std::thread reveilleur(
+        [&]
         {
-            condition.wakeAll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+            while (!fini)
+            {
+                condition.wakeAll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
     QElapsedTimer minuterie;
     verrou.lock();
     minuterie.start();
@@ -92,7 +94,8 @@ TEST(RoutinesGeneralesQt, NomDeLApplication)
 TEST(RoutinesGeneralesQt, DossierDuModuleDeLangue)
 {
     // The test executable's folder stands for /opt/P/Application/Bin64, which gives /opt/P.
-    const QString dossier = QFileInfo(QString(RoutinesGeneralesNoyauLinux::DonneNomBinaire(0))).absolutePath();
+    const QString dossier =
+        QFileInfo(QString(RoutinesGeneralesNoyauLinux::DonneNomBinaire(0))).absolutePath();
     const QString grandParent = QFileInfo(QFileInfo(dossier).absolutePath()).absolutePath();
     const QString bin = sizeof(void*) == 8 ? QStringLiteral("Bin64") : QStringLiteral("Bin32");
     EXPECT_EQ(QString(DonneDossierPluginLangue(kLangueFrancais)), grandParent + "/LingFR/" + bin);
@@ -233,6 +236,7 @@ TEST(RoutinesGeneralesQt, RedemarrageDeLApplication)
         QThread::msleep(10);
     const QStringList arguments = ContenuFichierUtf8(journal).split('\n');
     ASSERT_EQ(arguments.size(), 3);
-    EXPECT_EQ(QFileInfo(arguments.at(0)).canonicalFilePath(), QFileInfo(PILOTE_ROUTINES_APPLICATION).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(arguments.at(0)).canonicalFilePath(),
+              QFileInfo(PILOTE_ROUTINES_APPLICATION).canonicalFilePath());
     EXPECT_EQ(arguments.mid(1), (QStringList{"fils", journal}));
 }

@@ -20,8 +20,8 @@ TEST(RoutinesGeneralesJeton, Suite)
         const char* texte;
         char separateur;
         char fin;
-        std::vector<std::string> jetons;   // the tokens read while the cursor moves
-        std::size_t reste;                 // where the cursor stops
+        std::vector<std::string> jetons; // the tokens read while the cursor moves
+        std::size_t reste;               // where the cursor stops
     };
     const Cas cas[] = {
         {"a,b", ',', '\0', {"a", "b"}, 3},
@@ -36,7 +36,8 @@ TEST(RoutinesGeneralesJeton, Suite)
     };
     for (const Cas& c : cas)
     {
-        SCOPED_TRACE(testing::Message() << "'" << c.texte << "' sep '" << c.separateur << "' fin '" << c.fin << "'");
+        SCOPED_TRACE(testing::Message()
+                     << "'" << c.texte << "' sep '" << c.separateur << "' fin '" << c.fin << "'");
         // The text is followed by a byte that must never be read into a token.
         std::vector<char> tampon(c.texte, c.texte + std::strlen(c.texte) + 1);
         tampon.push_back('X');
@@ -74,7 +75,8 @@ TEST(RoutinesGeneralesConversion, ConvertionUniChaine)
     {
         std::memset(destination, '#', sizeof destination);
         ConvertionUniChaine("abc", -1, UniChaine::kCodageUTF8, destination, taille, UniChaine::kCodageUTF8);
-        EXPECT_EQ(std::string(destination, sizeof destination), std::string(sizeof destination, '#')) << taille;
+        EXPECT_EQ(std::string(destination, sizeof destination), std::string(sizeof destination, '#'))
+            << taille;
     }
     ConvertionUniChaine("abc", -1, UniChaine::kCodageUTF8, nullptr, 8, UniChaine::kCodageUTF8);
 }
@@ -95,8 +97,10 @@ TEST(RoutinesGeneralesChemin, DonneCheminPourTypRep)
     };
     for (const Cas& c : cas)
     {
-        const UniChemin resultat = RoutinesGenerales::DonneCheminPourTypRep(QString(c.dossier), UniChemin(c.sousChemin));
-        EXPECT_EQ(resultat.UniChaine::operator QString(), QString(c.attendu)) << c.dossier << " + " << c.sousChemin;
+        const UniChemin resultat =
+            RoutinesGenerales::DonneCheminPourTypRep(QString(c.dossier), UniChemin(c.sousChemin));
+        EXPECT_EQ(resultat.UniChaine::operator QString(), QString(c.attendu))
+            << c.dossier << " + " << c.sousChemin;
     }
 }
 
@@ -115,7 +119,8 @@ TEST(RoutinesGeneralesMemoire, DonneMemCentraleEnGo)
     QFile statm("/proc/self/statm");
     ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
     const qint64 pages = QString::fromLatin1(statm.readAll()).split(' ').value(0).toLongLong();
-    const double attendu = static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0 * 1024.0);
+    const double attendu =
+        static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0 * 1024.0);
     const double go = DonneMemCentraleEnGo();
     EXPECT_GT(go, 0.0);
     EXPECT_NEAR(go, attendu, attendu * 0.1);
@@ -128,23 +133,29 @@ TEST(RoutinesGeneralesDecompresse, AllerRetour)
         texte += "Scribane " + std::to_string(i) + "; ";
     uLongf tailleCompressee = compressBound(texte.size());
     std::vector<Bytef> compresse(tailleCompressee);
-    ASSERT_EQ(compress(compresse.data(), &tailleCompressee, reinterpret_cast<Bytef const*>(texte.data()), texte.size()),
+    ASSERT_EQ(compress(compresse.data(), &tailleCompressee, reinterpret_cast<Bytef const*>(texte.data()),
+                       texte.size()),
               Z_OK);
 
     std::vector<char> sortie(texte.size() + 10);
     unsigned long taille = sortie.size();
-    ASSERT_TRUE(Decompresse(sortie.data(), &taille, reinterpret_cast<char const*>(compresse.data()), tailleCompressee));
+    ASSERT_TRUE(Decompresse(sortie.data(), &taille, reinterpret_cast<char const*>(compresse.data()),
+                            tailleCompressee));
     EXPECT_EQ(std::string(sortie.data(), taille), texte);
 
     // Too small a destination, damaged data, missing pointers: failure.
     unsigned long petit = 10;
-    EXPECT_FALSE(Decompresse(sortie.data(), &petit, reinterpret_cast<char const*>(compresse.data()), tailleCompressee));
+    EXPECT_FALSE(Decompresse(sortie.data(), &petit, reinterpret_cast<char const*>(compresse.data()),
+                             tailleCompressee));
     std::vector<Bytef> abime(compresse.begin(), compresse.begin() + static_cast<long>(tailleCompressee));
     abime[tailleCompressee / 2] ^= 0x55;
     abime[2] ^= 0xFF;
     taille = sortie.size();
-    EXPECT_FALSE(Decompresse(sortie.data(), &taille, reinterpret_cast<char const*>(abime.data()), tailleCompressee));
+    EXPECT_FALSE(
+        Decompresse(sortie.data(), &taille, reinterpret_cast<char const*>(abime.data()), tailleCompressee));
     taille = sortie.size();
-    EXPECT_FALSE(Decompresse(nullptr, &taille, reinterpret_cast<char const*>(compresse.data()), tailleCompressee));
-    EXPECT_FALSE(Decompresse(sortie.data(), nullptr, reinterpret_cast<char const*>(compresse.data()), tailleCompressee));
+    EXPECT_FALSE(
+        Decompresse(nullptr, &taille, reinterpret_cast<char const*>(compresse.data()), tailleCompressee));
+    EXPECT_FALSE(Decompresse(sortie.data(), nullptr, reinterpret_cast<char const*>(compresse.data()),
+                             tailleCompressee));
 }

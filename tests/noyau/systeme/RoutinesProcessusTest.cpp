@@ -78,7 +78,8 @@ int AttendsProcessus(const UniChaine& nom, int attendu)
 
 TEST(RoutinesProcessus, EnfantTrouveParSonNomPuisPlusApresSaFin)
 {
-    const QByteArray nom = "RavaudeurEssai" + QByteArray::number(QRandomGenerator::global()->generate()) + ".bin";
+    const QByteArray nom =
+        "RavaudeurEssai" + QByteArray::number(QRandomGenerator::global()->generate()) + ".bin";
     EnfantNomme enfant("/opt/x/" + nom);
     ASSERT_GT(enfant.Pid(), 0);
     EXPECT_EQ(AttendsProcessus(UniChaine(QString::fromLatin1(nom)), enfant.Pid()), enfant.Pid());
@@ -147,7 +148,8 @@ TEST(RoutinesProcessus, AdministrateurSelonLUtilisateurEffectif)
     if (geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
         GTEST_SKIP() << "the unprivileged case needs root and setpriv";
     QProcess nonPrivilegie;
-    nonPrivilegie.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", PILOTE_ROUTINES_ADMINISTRATEUR});
+    nonPrivilegie.start("setpriv",
+                        {"--reuid=65534", "--regid=65534", "--clear-groups", PILOTE_ROUTINES_ADMINISTRATEUR});
     ASSERT_TRUE(nonPrivilegie.waitForFinished(30000));
     EXPECT_EQ(nonPrivilegie.exitCode(), 0) << nonPrivilegie.readAllStandardError().constData();
     EXPECT_EQ(nonPrivilegie.readAllStandardOutput().trimmed(), QByteArray("0"));
@@ -214,8 +216,9 @@ TEST(RoutinesProcessus, MotDuSysteme)
     {
         EXPECT_TRUE(RoutinesGeneralesQt::EstOS64Bits());
     }
-    EXPECT_TRUE(RoutinesGeneralesQt::EstProcessusNatifSelonNombreBits() ==
-                (sizeof(void*) == 8 ? RoutinesGeneralesQt::EstOS64Bits() : !RoutinesGeneralesQt::EstOS64Bits()));
+    EXPECT_TRUE(
+        RoutinesGeneralesQt::EstProcessusNatifSelonNombreBits() ==
+        (sizeof(void*) == 8 ? RoutinesGeneralesQt::EstOS64Bits() : !RoutinesGeneralesQt::EstOS64Bits()));
 }
 
 TEST(RoutinesProcessus, EnvironnementEnregistreEtEchelleRemise)

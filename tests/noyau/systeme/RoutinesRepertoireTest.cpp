@@ -121,8 +121,9 @@ TEST(RoutinesRepertoire, ListeAvecLimites)
 
     // Files first, case-insensitive names, hidden ones included, links left out; then the
     // sub-folders' listings in case-sensitive order.
-    const QStringList attendu = {"-f",  ".cache", "a.txt", "avec blanc \"guillemets\" 'simples'", ".cachee/dedans",
-                                 "sous/-z", "sous/b"};
+    const QStringList attendu = {
+        "-f",      ".cache", "a.txt", "avec blanc \"guillemets\" 'simples'", ".cachee/dedans",
+        "sous/-z", "sous/b"};
     EXPECT_EQ(Textes(ListeTousLesFichiers(dossier, false, 10, 1000, true, tout)), attendu);
     EXPECT_EQ(Textes(ListeTousLesFichiers(dossier, false, 10, 3, true, tout)), attendu.mid(0, 3));
     EXPECT_EQ(Textes(ListeTousLesFichiers(dossier, false, 10, 6, true, tout)), attendu.mid(0, 6));
@@ -152,7 +153,8 @@ TEST(RoutinesRepertoire, ListeSansLimitesAvecLiensEtCycle)
     QFile::link("f", racine + "/a/lien");
 
     const UniChaine tout(QStringLiteral("*"));
-    EXPECT_EQ(Textes(ListeTousLesFichiers(UniChaine(racine), false, false, true, tout)), (QStringList{"a/f", "a/b/g"}));
+    EXPECT_EQ(Textes(ListeTousLesFichiers(UniChaine(racine), false, false, true, tout)),
+              (QStringList{"a/f", "a/b/g"}));
     EXPECT_EQ(Textes(ListeTousLesFichiers(UniChaine(racine), true, false, false, tout)), (QStringList{"a"}));
 
     // Following links: the cycle is walked once, then stops.
@@ -196,7 +198,8 @@ TEST(RoutinesRepertoire, CopieEtEffacementRecursifsDUnArbreBizarre)
     // A source given as a link to a folder is copied as a real folder.
     QFile::link(source, travail.filePath("lien-vers-source"));
     const QString copieDuLien = travail.filePath("copie-du-lien");
-    ASSERT_TRUE(CopieRecursivement(UniChaine(travail.filePath("lien-vers-source")), UniChaine(copieDuLien), details));
+    ASSERT_TRUE(
+        CopieRecursivement(UniChaine(travail.filePath("lien-vers-source")), UniChaine(copieDuLien), details));
     EXPECT_FALSE(QFileInfo(copieDuLien).isSymLink());
     EXPECT_TRUE(QFileInfo(copieDuLien + "/sous/-z").isFile());
 
@@ -234,7 +237,8 @@ TEST(RoutinesRepertoire, DossiersDeLUtilisateur)
 
     // The configuration folder's name is decoded as a file name (UTF-8 here), not as Latin-1.
     EXPECT_EQ(QString(DonneDossierBureauUtilisateur()), home.path() + "/Desktop");
-    EcrisFichier(configuration.path() + QStringLiteral("/é/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+    EcrisFichier(configuration.path() + QStringLiteral("/é/user-dirs.dirs"),
+                 "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
     EXPECT_EQ(QString(DonneDossierBureauUtilisateur()), home.path() + "/Bureau");
     {
         VariableTemporaire sansConfig("XDG_CONFIG_HOME", QByteArray());
@@ -258,7 +262,8 @@ TEST(RoutinesRepertoire, NomsTemporairesEtAleatoires)
     DonneNomFichierTemporaire(chemin, UniChaine(QStringLiteral("a")), UniChaine(QStringLiteral(".tmp")));
     const QFileInfo info(chemin);
     EXPECT_EQ(info.absolutePath(), temporaire.path());
-    EXPECT_TRUE(QRegularExpression("^a[0-9a-f]{32}\\.tmp$").match(info.fileName()).hasMatch()) << info.fileName().toStdString();
+    EXPECT_TRUE(QRegularExpression("^a[0-9a-f]{32}\\.tmp$").match(info.fileName()).hasMatch())
+        << info.fileName().toStdString();
     EXPECT_FALSE(info.exists());
     UniChaine autre;
     DonneNomFichierTemporaire(autre, UniChaine(QStringLiteral("a")), UniChaine(QStringLiteral(".tmp")));

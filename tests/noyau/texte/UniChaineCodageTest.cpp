@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using C = UniChaine::Codage;
 
@@ -34,7 +35,8 @@ std::string Hex(std::string const& octets)
 {
     std::string r;
     char tmp[4];
-    for (unsigned char c : octets) {
+    for (unsigned char c : octets)
+    {
         std::snprintf(tmp, sizeof tmp, "%02X ", c);
         r += tmp;
     }
@@ -131,15 +133,16 @@ TEST_P(UniChaineCodage, TamponAppelantCoupe)
     const std::string attendu = AvecZero(cas);
     const int zero = LargeurZero(cas.codage);
     // Every maximum from the terminator alone up to one byte short of the whole encoding.
-    for (int maximum = zero; maximum < static_cast<int>(attendu.size()); ++maximum) {
+    for (int maximum = zero; maximum < static_cast<int>(attendu.size()); ++maximum)
+    {
         SCOPED_TRACE(maximum);
         char tampon[64];
         std::memset(tampon, 0xCC, sizeof tampon);
         s.PreteCString(cas.codage, maximum, tampon);
         // UTF-16 keeps whole units: an odd maximum is one byte less.
         const int ecrits = cas.codage == UniChaine::kCodageUTF16 ? (maximum & ~1) : maximum;
-        const std::string debut = attendu.substr(0, static_cast<std::size_t>(ecrits - zero))
-                                  + std::string(static_cast<std::size_t>(zero), '\0');
+        const std::string debut = attendu.substr(0, static_cast<std::size_t>(ecrits - zero)) +
+                                  std::string(static_cast<std::size_t>(zero), '\0');
         EXPECT_EQ(Hex(Octets(tampon, static_cast<std::size_t>(ecrits))), Hex(debut));
         EXPECT_EQ(static_cast<unsigned char>(tampon[ecrits]), 0xCC);
     }
@@ -151,13 +154,17 @@ TEST_P(UniChaineCodage, LongueurEtCopieJusquAuPremierZero)
     const UniChaine s = U(cas.texte);
     // Up to the first zero byte (UTF-16: the first zero unit).
     std::size_t utile = cas.octets.size();
-    if (cas.codage == UniChaine::kCodageUTF16) {
+    if (cas.codage == UniChaine::kCodageUTF16)
+    {
         for (std::size_t i = 0; i + 1 < cas.octets.size(); i += 2)
-            if (cas.octets[i] == 0 && cas.octets[i + 1] == 0) {
+            if (cas.octets[i] == 0 && cas.octets[i + 1] == 0)
+            {
                 utile = i;
                 break;
             }
-    } else {
+    }
+    else
+    {
         utile = std::strlen(cas.octets.c_str());
     }
     EXPECT_EQ(s.Longueur(cas.codage), static_cast<int>(utile));
@@ -168,9 +175,8 @@ TEST_P(UniChaineCodage, LongueurEtCopieJusquAuPremierZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UniChaineCodage, ::testing::ValuesIn(kCasCodage),
-                         [](const ::testing::TestParamInfo<CasCodage>& info) {
-                             return std::string(info.param.nom);
-                         });
+                         [](const ::testing::TestParamInfo<CasCodage>& info)
+                         { return std::string(info.param.nom); });
 
 struct CasDecodage
 {
@@ -213,16 +219,17 @@ TEST_P(UniChaineDecodage, JusquAuZeroEtLongueurDonnee)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UniChaineDecodage, ::testing::ValuesIn(kCasDecodage),
-                         [](const ::testing::TestParamInfo<CasDecodage>& info) {
-                             return std::string(info.param.nom);
-                         });
+                         [](const ::testing::TestParamInfo<CasDecodage>& info)
+                         { return std::string(info.param.nom); });
 
 TEST(UniChaineCodageAllerRetour, ChaqueOctetDesPagesDeCode)
 {
-    const C pages[] = {UniChaine::kCodageMacRoman, UniChaine::kCodageLatin9,
-                       UniChaine::kCodageWinLatin1, UniChaine::kCodageDOS};
-    for (C page : pages) {
-        for (int octet = 1; octet < 256; ++octet) {
+    const C pages[] = {UniChaine::kCodageMacRoman, UniChaine::kCodageLatin9, UniChaine::kCodageWinLatin1,
+                       UniChaine::kCodageDOS};
+    for (C page : pages)
+    {
+        for (int octet = 1; octet < 256; ++octet)
+        {
             SCOPED_TRACE(testing::Message() << "page " << page << " byte " << octet);
             const char source[2] = {static_cast<char>(octet), 0};
             const UniChaine s(source, page, -1);
@@ -238,15 +245,15 @@ TEST(UniChaineCodageAllerRetour, ChaqueOctetDesPagesDeCode)
 
 TEST(UniChaineCodageAllerRetour, UTF8EtUTF16)
 {
-    const std::u16string textes[] = {u"", u"abc", u"\u00E9t\u00E9 \u2019\u4E2D\U0001F600",
-                                     u"x\uFEFF\uFFFE"};
-    for (auto const& t : textes) {
+    const std::u16string textes[] = {u"", u"abc", u"\u00E9t\u00E9 \u2019\u4E2D\U0001F600", u"x\uFEFF\uFFFE"};
+    for (auto const& t : textes)
+    {
         const UniChaine s = U(t);
         SCOPED_TRACE(QString(s).toStdString());
         EXPECT_EQ(QString(UniChaine(s.PreteUTF8(), UniChaine::kCodageUTF8, -1)), Q(t));
-        EXPECT_EQ(QString(UniChaine(s.PreteUTF8(), UniChaine::kCodageUTF8,
-                                    s.Longueur(UniChaine::kCodageUTF8))),
-                  Q(t));
+        EXPECT_EQ(
+            QString(UniChaine(s.PreteUTF8(), UniChaine::kCodageUTF8, s.Longueur(UniChaine::kCodageUTF8))),
+            Q(t));
         // Units taken as they are: byte-order marks stay.
         EXPECT_EQ(QString(UniChaine(s.PreteUniCString(), -1)), Q(t));
         EXPECT_EQ(QString(UniChaine(s.PreteUniCString(), s.Longueur())), Q(t));
@@ -301,13 +308,11 @@ TEST(UniChaineCodageCas, MaximumTropPetitNEcritRien)
     {
         C codage;
         int maximum;
-    } const cas[] = {{UniChaine::kCodageUTF8, 0},
-                     {UniChaine::kCodageUTF8, -5},
-                     {UniChaine::kCodageWinLatin1, 0},
-                     {UniChaine::kCodageUTF16, 1},
-                     {UniChaine::kCodageUTF16, 0},
-                     {UniChaine::kCodageUTF16, -1}};
-    for (auto const& c : cas) {
+    } const cas[] = {{UniChaine::kCodageUTF8, 0},      {UniChaine::kCodageUTF8, -5},
+                     {UniChaine::kCodageWinLatin1, 0}, {UniChaine::kCodageUTF16, 1},
+                     {UniChaine::kCodageUTF16, 0},     {UniChaine::kCodageUTF16, -1}};
+    for (auto const& c : cas)
+    {
         SCOPED_TRACE(testing::Message() << c.codage << " " << c.maximum);
         char tampon[4] = {0x55, 0x55, 0x55, 0x55};
         EXPECT_EQ(abc.PreteCString(c.codage, c.maximum, tampon + 2), tampon + 2);

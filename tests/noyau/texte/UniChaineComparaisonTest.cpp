@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 using M = UniChaine::Malgray;
 
@@ -41,129 +42,130 @@ void VerifieTable(M malgray, std::initializer_list<CasEgal> cas)
 TEST(UniChaineComparaison, Exacte)
 {
     VerifieTable(UniChaine::kMalgrayAucun, {
-        {"abc", "abc", true},
-        {"abc", "ABC", false},
-        {"été", "ete", false},
-        {"cœur", "coeur", false},
-        {"l’eau", "l'eau", false},
-        {"a\u00A0b", "a b", false},
-        {"", "", true},
-        {"a", "", false},
-    });
+                                               {"abc", "abc", true},
+                                               {"abc", "ABC", false},
+                                               {"été", "ete", false},
+                                               {"cœur", "coeur", false},
+                                               {"l’eau", "l'eau", false},
+                                               {"a\u00A0b", "a b", false},
+                                               {"", "", true},
+                                               {"a", "", false},
+                                           });
 }
 
 TEST(UniChaineComparaison, ToleranceLigatures)
 {
-    VerifieTable(UniChaine::kMalgrayLigatures, {
-        {"cœur", "coeur", true},
-        {"cœur", "cœur", true},
-        {"œuvre", "oeuvre", true},
-        {"ŒUVRE", "OEUVRE", true},
-        {"æther", "aether", true},
-        {"ÆGIS", "AEGIS", true},
-        {"sœurs et cœurs", "soeurs et coeurs", true},
-        {"Cœur", "coeur", false},   // case is another tolerance
-        {"Œuvre", "oeuvre", false}, // Œ is O E, not o e
-        {"straße", "strasse", false}, // ß is no ligature for this tolerance
-        {"cœur", "coer", false},
-        {"cœu", "coeur", false},    // both texts must be used up
-        {"oeu", "œx", false},
-        {"œ", "o", false},
-    });
+    VerifieTable(UniChaine::kMalgrayLigatures,
+                 {
+                     {"cœur", "coeur", true},
+                     {"cœur", "cœur", true},
+                     {"œuvre", "oeuvre", true},
+                     {"ŒUVRE", "OEUVRE", true},
+                     {"æther", "aether", true},
+                     {"ÆGIS", "AEGIS", true},
+                     {"sœurs et cœurs", "soeurs et coeurs", true},
+                     {"Cœur", "coeur", false},     // case is another tolerance
+                     {"Œuvre", "oeuvre", false},   // Œ is O E, not o e
+                     {"straße", "strasse", false}, // ß is no ligature for this tolerance
+                     {"cœur", "coer", false},
+                     {"cœu", "coeur", false}, // both texts must be used up
+                     {"oeu", "œx", false},
+                     {"œ", "o", false},
+                 });
 }
 
 TEST(UniChaineComparaison, ToleranceAccents)
 {
     VerifieTable(UniChaine::kMalgrayAccents, {
-        {"été", "ete", true},
-        {"É", "E", true},
-        {"Ça", "Ca", true},
-        {"niño", "nino", true},
-        {"où", "ou", true},
-        {"É", "e", false}, // case is another tolerance
-        {"été", "etes", false},
-        {"œ", "o", false},
-    });
+                                                 {"été", "ete", true},
+                                                 {"É", "E", true},
+                                                 {"Ça", "Ca", true},
+                                                 {"niño", "nino", true},
+                                                 {"où", "ou", true},
+                                                 {"É", "e", false}, // case is another tolerance
+                                                 {"été", "etes", false},
+                                                 {"œ", "o", false},
+                                             });
 }
 
 TEST(UniChaineComparaison, ToleranceCasse)
 {
     VerifieTable(UniChaine::kMalgrayCasse, {
-        {"ABC", "abc", true},
-        {"Éléphant", "éLÉPHANT", true},
-        {"ΣΟΦΙΑ", "σοφια", true},
-        {"É", "e", false}, // accents are another tolerance
-        {"Straße", "STRASSE", false},
-        {"l’Eau", "l'eau", false},
-    });
+                                               {"ABC", "abc", true},
+                                               {"Éléphant", "éLÉPHANT", true},
+                                               {"ΣΟΦΙΑ", "σοφια", true},
+                                               {"É", "e", false}, // accents are another tolerance
+                                               {"Straße", "STRASSE", false},
+                                               {"l’Eau", "l'eau", false},
+                                           });
 }
 
 TEST(UniChaineComparaison, ToleranceTypographie)
 {
     VerifieTable(UniChaine::kMalgrayTypographie, {
-        {"l’eau", "l'eau", true},      // right single quotation mark
-        {"‘a’", "'a'", true},
-        {"l`eau", "l'eau", true},
-        {"1–2", "1-2", true},          // en dash
-        {"a—b", "a-b", true},          // em dash
-        {"a‑b", "a-b", true},          // non-breaking hyphen
-        {"−5", "-5", true},            // minus sign
-        {"a\u00A0b", "a b", true},     // no-break space
-        {"a\u2009b", "a b", true},     // thin space
-        {"a\u202Fb", "a b", true},     // narrow no-break space
-        {"a\tb", "a b", true},
-        {"L’eau", "l'eau", false},
-        {"«a»", "\"a\"", false},
-        {"l’été", "l'ete", false},
-    });
+                                                     {"l’eau", "l'eau", true}, // right single quotation mark
+                                                     {"‘a’", "'a'", true},
+                                                     {"l`eau", "l'eau", true},
+                                                     {"1–2", "1-2", true},      // en dash
+                                                     {"a—b", "a-b", true},      // em dash
+                                                     {"a‑b", "a-b", true},      // non-breaking hyphen
+                                                     {"−5", "-5", true},        // minus sign
+                                                     {"a\u00A0b", "a b", true}, // no-break space
+                                                     {"a\u2009b", "a b", true}, // thin space
+                                                     {"a\u202Fb", "a b", true}, // narrow no-break space
+                                                     {"a\tb", "a b", true},
+                                                     {"L’eau", "l'eau", false},
+                                                     {"«a»", "\"a\"", false},
+                                                     {"l’été", "l'ete", false},
+                                                 });
 }
 
 TEST(UniChaineComparaison, ToleranceEspaces)
 {
-    VerifieTable(UniChaine::kMalgrayEspaces, {
-        {"a\u00A0b", "a b", true},
-        {"a\u2009b", "a b", true},
-        {"a\u202Fb", "a\u00A0b", true},
-        {"a\u3000b", "a b", true},
-        {"a\tb", "a b", true},
-        {"l’eau", "l'eau", false}, // apostrophes are typography, not spaces
-        {"1–2", "1-2", false},
-        {"ab", "a b", false},
-    });
+    VerifieTable(UniChaine::kMalgrayEspaces,
+                 {
+                     {"a\u00A0b", "a b", true},
+                     {"a\u2009b", "a b", true},
+                     {"a\u202Fb", "a\u00A0b", true},
+                     {"a\u3000b", "a b", true},
+                     {"a\tb", "a b", true},
+                     {"l’eau", "l'eau", false}, // apostrophes are typography, not spaces
+                     {"1–2", "1-2", false},
+                     {"ab", "a b", false},
+                 });
 }
 
 TEST(UniChaineComparaison, TolerancesCombinees)
 {
     VerifieTable(UniChaine::kMalgrayLigatures | UniChaine::kMalgrayCasse, {
-        {"Cœur", "coeur", true},
-        {"Cœur", "COEUR", true},
-        {"Œuvre", "oeuvre", true},
-        {"Cœur", "coeurs", false},
-    });
+                                                                              {"Cœur", "coeur", true},
+                                                                              {"Cœur", "COEUR", true},
+                                                                              {"Œuvre", "oeuvre", true},
+                                                                              {"Cœur", "coeurs", false},
+                                                                          });
     VerifieTable(UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse, {
-        {"été", "ETE", true},
-        {"É", "e", true},
-        {"Ça", "ca", true},
-        {"cœur", "coeur", false},
-    });
-    VerifieTable(UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse
-                     | UniChaine::kMalgrayTypographie,
+                                                                            {"été", "ETE", true},
+                                                                            {"É", "e", true},
+                                                                            {"Ça", "ca", true},
+                                                                            {"cœur", "coeur", false},
+                                                                        });
+    VerifieTable(UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse | UniChaine::kMalgrayTypographie,
                  {
                      {"L’ÉTÉ — déjà", "l'ete - deja", true},
                      {"L’ÉTÉ — déjà", "l'ete - dejà!", false},
                  });
-    M const tout = UniChaine::kMalgrayLigatures | UniChaine::kMalgrayAccents
-                   | UniChaine::kMalgrayCasse | UniChaine::kMalgrayTypographie
-                   | UniChaine::kMalgrayEspaces;
+    M const tout = UniChaine::kMalgrayLigatures | UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse |
+                   UniChaine::kMalgrayTypographie | UniChaine::kMalgrayEspaces;
     VerifieTable(tout, {
-        {"Cœur d’été\u00A0!", "COEUR D'ETE !", true},
-        {"Sœur–Æther", "soeur-AETHER", true},
-        {"Cœur d’été\u00A0!", "COEUR D'ETE!", false},
-    });
-    VerifieTable(UniChaine::kMalgrayLigatures | UniChaine::kMalgrayEspaces, {
-        {"cœur\u202Fpur", "coeur pur", true},
-        {"cœur\u202Fpur", "Coeur pur", false},
-    });
+                           {"Cœur d’été\u00A0!", "COEUR D'ETE !", true},
+                           {"Sœur–Æther", "soeur-AETHER", true},
+                           {"Cœur d’été\u00A0!", "COEUR D'ETE!", false},
+                       });
+    VerifieTable(UniChaine::kMalgrayLigatures | UniChaine::kMalgrayEspaces,
+                 {
+                     {"cœur\u202Fpur", "coeur pur", true},
+                     {"cœur\u202Fpur", "Coeur pur", false},
+                 });
 }
 
 TEST(UniChaineComparaison, UniCarEgalOption)
@@ -184,13 +186,14 @@ TEST(UniChaineComparaison, UniCarEgalOption)
         {u'\u2013', u'\u2014', UniChaine::kMalgrayTypographie, true},
         {u'\u00A0', u' ', UniChaine::kMalgrayEspaces, true},
         {u'\u2019', u'\'', UniChaine::kMalgrayEspaces, false},
-        {u'a', u'b', UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse
-                         | UniChaine::kMalgrayTypographie | UniChaine::kMalgrayEspaces, false},
+        {u'a', u'b',
+         UniChaine::kMalgrayAccents | UniChaine::kMalgrayCasse | UniChaine::kMalgrayTypographie |
+             UniChaine::kMalgrayEspaces,
+         false},
     };
     for (auto const& c : cas)
     {
-        SCOPED_TRACE(testing::Message() << std::hex << int(c.a) << " " << int(c.b) << " "
-                                        << int(c.malgray));
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.a) << " " << int(c.b) << " " << int(c.malgray));
         EXPECT_EQ(UniChaine::UniCarEgalOption(c.a, c.b, c.malgray), c.egal);
     }
 }
@@ -199,25 +202,19 @@ TEST(UniChaineComparaison, Troncons)
 {
     UniChaine const texte = U("xxcœurxx");
     UniChaine const motif = U("coeur");
-    EXPECT_TRUE(UniChaine::UniCarPtrEgalOption(texte, 2, 4, motif, 0, 5,
-                                               UniChaine::kMalgrayLigatures));
+    EXPECT_TRUE(UniChaine::UniCarPtrEgalOption(texte, 2, 4, motif, 0, 5, UniChaine::kMalgrayLigatures));
     EXPECT_FALSE(UniChaine::UniCarPtrEgalOption(texte, 2, 4, motif, 0, 5,
                                                 UniChaine::kMalgrayCasse)); // lengths differ
-    EXPECT_TRUE(UniChaine::UniCarPtrEgalOption(texte, 0, 2, U("XX"), 0, 2,
-                                               UniChaine::kMalgrayCasse));
-    EXPECT_TRUE(UniChaine::ContientMalgrayLigature(texte, 2, 4, motif, 0, 5,
-                                                   UniChaine::kMalgrayLigatures));
-    EXPECT_FALSE(UniChaine::ContientMalgrayLigature(U("oeu"), 0, 3, U("œx"), 0, 2,
-                                                    UniChaine::kMalgrayLigatures));
+    EXPECT_TRUE(UniChaine::UniCarPtrEgalOption(texte, 0, 2, U("XX"), 0, 2, UniChaine::kMalgrayCasse));
+    EXPECT_TRUE(UniChaine::ContientMalgrayLigature(texte, 2, 4, motif, 0, 5, UniChaine::kMalgrayLigatures));
+    EXPECT_FALSE(
+        UniChaine::ContientMalgrayLigature(U("oeu"), 0, 3, U("œx"), 0, 2, UniChaine::kMalgrayLigatures));
     // A stretch outside its text is refused, never read.
-    EXPECT_THROW(UniChaine::UniCarPtrEgalOption(texte, 6, 5, motif, 0, 5,
-                                                UniChaine::kMalgrayCasse),
+    EXPECT_THROW(UniChaine::UniCarPtrEgalOption(texte, 6, 5, motif, 0, 5, UniChaine::kMalgrayCasse),
                  vqz::exceptions::IndexHorsBorne);
-    EXPECT_THROW(UniChaine::ContientMalgrayLigature(texte, -1, 2, motif, 0, 2,
-                                                    UniChaine::kMalgrayLigatures),
+    EXPECT_THROW(UniChaine::ContientMalgrayLigature(texte, -1, 2, motif, 0, 2, UniChaine::kMalgrayLigatures),
                  vqz::exceptions::IndexHorsBorne);
-    EXPECT_THROW(UniChaine::UniCarPtrEgalOption(texte, 0, 1, motif, 0, -1,
-                                                UniChaine::kMalgrayCasse),
+    EXPECT_THROW(UniChaine::UniCarPtrEgalOption(texte, 0, 1, motif, 0, -1, UniChaine::kMalgrayCasse),
                  vqz::exceptions::IndexHorsBorne);
 }
 
@@ -266,8 +263,8 @@ TEST(UniChaineComparaison, CommenceEtTerminePar)
     EXPECT_TRUE(s.TerminePar(U("aud")));
     EXPECT_FALSE(s.TerminePar(U("AUD")));
     EXPECT_TRUE(s.TerminePar(U("AUD"), UniChaine::kMalgrayCasse));
-    EXPECT_TRUE(U("l’été").TerminePar(U("'ete"), UniChaine::kMalgrayAccents
-                                                     | UniChaine::kMalgrayTypographie));
+    EXPECT_TRUE(
+        U("l’été").TerminePar(U("'ete"), UniChaine::kMalgrayAccents | UniChaine::kMalgrayTypographie));
     EXPECT_FALSE(U("été").TerminePar(U("x été"), UniChaine::kMalgrayAccents));
 }
 
@@ -351,12 +348,9 @@ TEST(UniChaineComparaison, Casse)
         bool contientMajuscule;
         bool commenceParMajuscule;
     } const cas[] = {
-        {"abc é", true, false, false, false},
-        {"ABC É", false, true, true, true},
-        {"Été", false, false, true, true},
-        {"été", true, false, false, false},
-        {"aBc", false, false, true, false},
-        {"123 !", true, true, false, false},
+        {"abc é", true, false, false, false}, {"ABC É", false, true, true, true},
+        {"Été", false, false, true, true},    {"été", true, false, false, false},
+        {"aBc", false, false, true, false},   {"123 !", true, true, false, false},
         {"", true, true, false, false},
     };
     for (auto const& c : cas)

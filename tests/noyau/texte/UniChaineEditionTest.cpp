@@ -14,7 +14,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 UniChaine U(char const* utf8)
 {
@@ -51,8 +52,8 @@ struct CasEdition
     char const* resultat;
 };
 
-#define OP(appel) [](UniChaine& s) -> UniChaine& { return s.appel; }, \
-                  [](UniChaine const& s) { return s.appel; }
+#define OP(appel)                                                                                            \
+    [](UniChaine& s) -> UniChaine& { return s.appel; }, [](UniChaine const& s) { return s.appel; }
 
 void Verifie(std::vector<CasEdition> const& cas)
 {
@@ -79,7 +80,7 @@ TEST(UniChaineEdition, SousChaine)
         int longueur;
         char const* resultat;
     };
-    const Cas cas[] = {{-2, 3, "abc"}, {7, 1, ""}, {6, 1, ""}, {2, -1, "cdef"}, {2, 100, "cdef"},
+    const Cas cas[] = {{-2, 3, "abc"}, {7, 1, ""},       {6, 1, ""},  {2, -1, "cdef"},   {2, 100, "cdef"},
                        {2, 0, ""},     {0, 6, "abcdef"}, {5, 1, "f"}, {-5, -5, "abcdef"}};
     UniChaine const t = U("abcdef");
     for (Cas const& c : cas)
@@ -177,7 +178,8 @@ TEST(UniChaineEditionJetons, Backslash)
         {"decode_orphelin",    "a\\b",        OP(DecodeBackslash(U(","))),   "a\\b"},
     });
     // clang-format on
-    EXPECT_EQ(S(UniChaine::ListeCaracteresTraitementBackslashAvecCaracteresSupplementaires(U(",\\;"))), "\\,;");
+    EXPECT_EQ(S(UniChaine::ListeCaracteresTraitementBackslashAvecCaracteresSupplementaires(U(",\\;"))),
+              "\\,;");
 }
 
 TEST(UniChaineEditionJetons, Jetonise)
@@ -268,7 +270,8 @@ TEST(UniChaineEditionPourcent, Echappe)
     for (Cas const& c : cas)
     {
         SCOPED_TRACE(c.nom);
-        EXPECT_EQ(S(U(c.texte).DonneChaineEchappayPourcent(U(c.garder), U(c.toujours), c.codage)), c.resultat);
+        EXPECT_EQ(S(U(c.texte).DonneChaineEchappayPourcent(U(c.garder), U(c.toujours), c.codage)),
+                  c.resultat);
     }
 }
 
@@ -385,9 +388,9 @@ struct CasEtat
 {
     char const* nom;
     char const* texte;
-    bool calcule;         // the cache is computed before the operation
+    bool calcule; // the cache is computed before the operation
     std::function<void(UniChaine&)> operation;
-    std::uint8_t etat;    // the cache afterwards
+    std::uint8_t etat; // the cache afterwards
 };
 
 // clang-format off

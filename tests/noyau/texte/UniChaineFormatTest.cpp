@@ -1,8 +1,8 @@
 // The printf-like formatter and the number forms of UniChaine.
 
-#include "texte/UniChaine.h"
 #include "init/InitialisationGenerale.h"
 #include "init/RessourcesNoyau.h"
+#include "texte/UniChaine.h"
 #include "traduction/Langues.h"
 #include "vqz/Exceptions.h"
 
@@ -12,14 +12,15 @@
 #include <QString>
 
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
-namespace {
+namespace
+{
 
 UniChaine U(char const* utf8)
 {
@@ -51,8 +52,7 @@ void* PointeurDeBits(std::uintptr_t bits)
 TEST(UniChaineFormat, TableDesFormats)
 {
     CasFormat const cas[] = {
-        {"chaines", [] { return UniChaine().Format(U("%s_%s.%s"), &kEn, &kUS, &kUTF8); },
-         "en_US.UTF-8"},
+        {"chaines", [] { return UniChaine().Format(U("%s_%s.%s"), &kEn, &kUS, &kUTF8); }, "en_US.UTF-8"},
         {"chaine nulle", [] { return UniChaine().Format(U("<%s>"), static_cast<UniChaine*>(nullptr)); },
          "<>"},
         {"largeur sans effet sur s", [] { return UniChaine().Format(U("%-10s|"), &kEn); }, "en|"},
@@ -80,8 +80,7 @@ TEST(UniChaineFormat, TableDesFormats)
         {"pointeur", [] { return UniChaine().Format(U("%p"), PointeurDeBits(255)); }, "0x000000ff"},
         {"pointeur bit 31", [] { return UniChaine().Format(U("%p"), PointeurDeBits(0x80000001u)); },
          "0x80000001"},
-        {"pointeur largeur", [] { return UniChaine().Format(U("%4p"), PointeurDeBits(0xab)); },
-         "0x00ab"},
+        {"pointeur largeur", [] { return UniChaine().Format(U("%4p"), PointeurDeBits(0xab)); }, "0x00ab"},
         {"pointeur a gauche", [] { return UniChaine().Format(U("%-p|"), PointeurDeBits(0xab)); },
          "0xab000000|"},
         {"caractere", [] { return UniChaine().Format(U("%c%c"), 0x153, 0x10041); }, "œA"},
@@ -157,12 +156,9 @@ struct CasEchec
 TEST(UniChaineFormat, FinDansUneDirectiveLance)
 {
     CasEchec const cas[] = {
-        {"100%", "100", "index=4 min=0 max=4"},
-        {"ab%-", "ab", "index=4 min=0 max=4"},
-        {"ab%0", "ab", "index=4 min=0 max=4"},
-        {"ab%5", "ab", "index=4 min=0 max=4"},
-        {"%-05", "", "index=4 min=0 max=4"},
-        {"x%d%12", "x7", "index=6 min=0 max=6"},
+        {"100%", "100", "index=4 min=0 max=4"}, {"ab%-", "ab", "index=4 min=0 max=4"},
+        {"ab%0", "ab", "index=4 min=0 max=4"},  {"ab%5", "ab", "index=4 min=0 max=4"},
+        {"%-05", "", "index=4 min=0 max=4"},    {"x%d%12", "x7", "index=6 min=0 max=6"},
     };
     for (auto const& c : cas)
     {
@@ -245,13 +241,8 @@ TEST(UniChaineFormat, DonneEntierHex)
         char const* texte;
         std::uint32_t attendu;
     } const cas[] = {
-        {"0x1F", 31u},
-        {"ff", 255u},
-        {"FF ff", 0xFFFFu},
-        {"", 0u},
-        {"zz", 0u},
-        {"g1h2", 0x12u},
-        {"123456789", 0x23456789u}, // wraps at 32 bits
+        {"0x1F", 31u}, {"ff", 255u},    {"FF ff", 0xFFFFu},         {"", 0u},
+        {"zz", 0u},    {"g1h2", 0x12u}, {"123456789", 0x23456789u}, // wraps at 32 bits
     };
     for (auto const& c : cas)
     {
@@ -324,23 +315,30 @@ TEST(UniChaineFormat, NombresSelonLaLangue)
 
 TEST(UniChaineFormat, PourcentageEnAnglais)
 {
-    EXPECT_EXIT(PourcentagesDansLaLangue(kLangueAnglais, {
-                    {"12.5%", [] { return UniChaine::DonnePourcentageFormatay(0.125, 1, false, kLangueAnglais); },
-                     "12.5%"},
-                    {"trimmed", [] { return UniChaine::DonnePourcentageFormatay(0.5, 2, true, kLangueAnglais); },
-                     "50%"},
-                }),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        PourcentagesDansLaLangue(
+            kLangueAnglais,
+            {
+                {"12.5%", [] { return UniChaine::DonnePourcentageFormatay(0.125, 1, false, kLangueAnglais); },
+                 "12.5%"},
+                {"trimmed", [] { return UniChaine::DonnePourcentageFormatay(0.5, 2, true, kLangueAnglais); },
+                 "50%"},
+            }),
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(UniChaineFormat, PourcentageEnFrancais)
 {
-    EXPECT_EXIT(PourcentagesDansLaLangue(kLangueFrancais, {
-                    {"12,5 %", [] { return UniChaine::DonnePourcentageFormatay(0.125, 1, false, kLangueFrancais); },
-                     "12,5\u00A0%"},
-                    {"non elague", [] { return UniChaine::DonnePourcentageFormatay(0.5, 2, false, kLangueFrancais); },
-                     "50,00\u00A0%"},
-                }),
+    EXPECT_EXIT(PourcentagesDansLaLangue(
+                    kLangueFrancais,
+                    {
+                        {"12,5 %",
+                         [] { return UniChaine::DonnePourcentageFormatay(0.125, 1, false, kLangueFrancais); },
+                         "12,5\u00A0%"},
+                        {"non elague",
+                         [] { return UniChaine::DonnePourcentageFormatay(0.5, 2, false, kLangueFrancais); },
+                         "50,00\u00A0%"},
+                    }),
                 testing::ExitedWithCode(0), "");
 }
 

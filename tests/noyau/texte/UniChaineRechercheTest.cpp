@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using M = UniChaine::Malgray;
 
@@ -40,7 +41,7 @@ struct CasContient
     char const* texte;
     char const* motif;
     unsigned debut;
-    unsigned malgray;  // kMalgrayAucun: the exact form
+    unsigned malgray; // kMalgrayAucun: the exact form
     bool trouve;
     unsigned position; // what the position holds afterwards
 };
@@ -81,8 +82,8 @@ TEST(UniChaineRecherche, Contient)
         SCOPED_TRACE(c.nom);
         unsigned position = kNonEcrit;
         bool const trouve = c.malgray == 0
-            ? U(c.texte).Contient(U(c.motif), &position, c.debut)
-            : U(c.texte).Contient(U(c.motif), &position, c.debut, Avec(c.malgray));
+                                ? U(c.texte).Contient(U(c.motif), &position, c.debut)
+                                : U(c.texte).Contient(U(c.motif), &position, c.debut, Avec(c.malgray));
         EXPECT_EQ(trouve, c.trouve);
         EXPECT_EQ(position, c.position);
     }
@@ -158,7 +159,7 @@ struct CasMot
     char const* texte;
     char const* mot;
     unsigned debut;
-    unsigned malgray;  // 0: the exact form
+    unsigned malgray; // 0: the exact form
     bool trouve;
     unsigned position;
 };
@@ -194,8 +195,8 @@ TEST(UniChaineRechercheMots, ContientMotEntier)
         SCOPED_TRACE(c.nom);
         unsigned position = kNonEcrit;
         bool const trouve = c.malgray == 0
-            ? U(c.texte).ContientMotEntier(U(c.mot), &position, c.debut)
-            : U(c.texte).ContientMotEntier(U(c.mot), &position, c.debut, Avec(c.malgray));
+                                ? U(c.texte).ContientMotEntier(U(c.mot), &position, c.debut)
+                                : U(c.texte).ContientMotEntier(U(c.mot), &position, c.debut, Avec(c.malgray));
         EXPECT_EQ(trouve, c.trouve);
         EXPECT_EQ(position, c.position);
     }

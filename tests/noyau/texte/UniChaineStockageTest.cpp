@@ -17,7 +17,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 QString Q(std::u16string const& unites)
 {
@@ -46,19 +47,24 @@ TEST(UniChaineStockageConstruction, Table)
         {"octets_nuls_page", [] { return UniChaine(nullptr, UniChaine::kCodageMacRoman, 4); }, u""},
         {"qstring", [] { return UniChaine(QStringLiteral("abc")); }, u"abc"},
         {"utf8", [] { return UniChaine("\xC3\xA9t\xC3\xA9"); }, u"\u00E9t\u00E9"},
-        {"page_longueur", [] { return UniChaine("\xE9t\xE9", UniChaine::kCodageWinLatin1, 2); },
-         u"\u00E9t"},
+        {"page_longueur", [] { return UniChaine("\xE9t\xE9", UniChaine::kCodageWinLatin1, 2); }, u"\u00E9t"},
         {"unites_jusqu_au_zero", [&] { return UniChaine(unites); }, u"a\uFEFF\uFFFEb"},
         {"unites_compte", [&] { return UniChaine(unites, 2); }, u"a\uFEFF"},
         {"unites_nulles", [] { return UniChaine(static_cast<char16_t const*>(nullptr), 3); }, u""},
         {"larges", [&] { return UniChaine(larges); }, u"\u00E9\U0001F600"},
         {"une_unite", [] { return UniChaine(char16_t(0xFEFF)); }, u"\uFEFF"},
         {"std_string", [] { return UniChaine(std::string("a\0b", 3)); }, std::u16string(u"a\0b", 3)},
-        {"copie", [] { UniChaine a(QStringLiteral("xy")); return UniChaine(a); }, u"xy"},
-        {"format", [] { return UniChaine(UniChaine::kCodageWinLatin1, "caf\xE9 %d", 5); },
-         u"caf\u00E9 5"},
+        {"copie",
+         []
+         {
+             UniChaine a(QStringLiteral("xy"));
+             return UniChaine(a);
+         },
+         u"xy"},
+        {"format", [] { return UniChaine(UniChaine::kCodageWinLatin1, "caf\xE9 %d", 5); }, u"caf\u00E9 5"},
     };
-    for (auto const& c : cas) {
+    for (auto const& c : cas)
+    {
         SCOPED_TRACE(c.nom);
         EXPECT_EQ(QString(c.construit()), Q(c.attendu));
     }
@@ -78,8 +84,7 @@ TEST(UniChaineStockageAjout, TableAvecJumeauxConstants)
         {"fin_chaine", [](UniChaine& s) { s.AjouteFin(UniChaine(QStringLiteral("yz"))); },
          [](UniChaine const& s) { return s.AjouteFin(UniChaine(QStringLiteral("yz"))); }, u"abyz"},
         {"fin_octets", [](UniChaine& s) { s.AjouteFin("\x8E", UniChaine::kCodageMacRoman); },
-         [](UniChaine const& s) { return s.AjouteFin("\x8E", UniChaine::kCodageMacRoman); },
-         u"ab\u00E9"},
+         [](UniChaine const& s) { return s.AjouteFin("\x8E", UniChaine::kCodageMacRoman); }, u"ab\u00E9"},
         {"fin_octets_nuls", [](UniChaine& s) { s.AjouteFin(nullptr, UniChaine::kCodageUTF8, -1); },
          [](UniChaine const& s) { return s.AjouteFin(nullptr, UniChaine::kCodageUTF8, -1); }, u"ab"},
         {"fin_unite_marque", [](UniChaine& s) { s.AjouteFin(char16_t(0xFEFF)); },
@@ -108,10 +113,12 @@ TEST(UniChaineStockageAjout, TableAvecJumeauxConstants)
         {"chaine_plus_qstring", [](UniChaine& s) { s = s + QStringLiteral("c"); }, nullptr, u"abc"},
         {"chaine_plus_qchar", [](UniChaine& s) { s = s + QChar(0x2019); }, nullptr, u"ab\u2019"},
     };
-    for (auto const& c : cas) {
+    for (auto const& c : cas)
+    {
         SCOPED_TRACE(c.nom);
         const UniChaine origine(QStringLiteral("ab"));
-        if (c.jumeau) {
+        if (c.jumeau)
+        {
             EXPECT_EQ(QString(c.jumeau(origine)), Q(c.attendu));
             EXPECT_EQ(QString(origine), QStringLiteral("ab")) << "the const twin changed its string";
         }
@@ -128,10 +135,13 @@ TEST(UniChaineStockageIndex, LectureEtEcriture)
     EXPECT_EQ(s[0], u'a');
     EXPECT_EQ(s[4u], u'e');
     EXPECT_EQ(s[-1], 0);
-    try {
+    try
+    {
         (void)s[5];
         FAIL() << "no exception";
-    } catch (vqz::exceptions::IndexHorsBorne const& e) {
+    }
+    catch (vqz::exceptions::IndexHorsBorne const& e)
+    {
         EXPECT_EQ(QString(e.Explication()), QStringLiteral("index=5 min=0 max=5"));
     }
     // An index that is negative as a signed number still counts as past the end.
@@ -181,15 +191,65 @@ TEST(UniChaineStockageAccent, CacheSuitLesChangements)
         {"enfermante", [] { return UniChaine(QString::fromUtf8("a\u20DD")); }, true},
         // The scan ends at a zero unit.
         {"apres_zero", [] { return U(std::u16string(u"a\0\u0301", 3)); }, false},
-        {"qstring_sur_cache_0", [&] { UniChaine s = SansMarqueConnue("ab"); s = marque; return s; }, true},
-        {"ajout_sur_cache_0", [&] { UniChaine s = SansMarqueConnue("ab"); s.AjouteFin(UniChaine(marque)); return s; }, true},
-        {"ajout_debut_sur_cache_0", [] { UniChaine s = SansMarqueConnue("ab"); s.AjouteDebut(char16_t(0x0301)); return s; }, true},
-        {"octets_sur_cache_0", [] { UniChaine s = SansMarqueConnue("ab"); s.AjouteFin("\xCC\x81"); return s; }, true},
-        {"ecriture_sur_cache_0", [] { UniChaine s = SansMarqueConnue("ab"); s.MetsCarAIndex(0x0301, 1); return s; }, true},
-        {"copie_cache_1", [&] { UniChaine a(marque); (void)a.ContientUnCaractereAccentuayNonBaseUniCode(); return UniChaine(a); }, true},
-        {"affectation_copie_cache_0", [&] { UniChaine s(marque); s = SansMarqueConnue("ab"); return s; }, false},
+        {"qstring_sur_cache_0",
+         [&]
+         {
+             UniChaine s = SansMarqueConnue("ab");
+             s = marque;
+             return s;
+         },
+         true},
+        {"ajout_sur_cache_0",
+         [&]
+         {
+             UniChaine s = SansMarqueConnue("ab");
+             s.AjouteFin(UniChaine(marque));
+             return s;
+         },
+         true},
+        {"ajout_debut_sur_cache_0",
+         []
+         {
+             UniChaine s = SansMarqueConnue("ab");
+             s.AjouteDebut(char16_t(0x0301));
+             return s;
+         },
+         true},
+        {"octets_sur_cache_0",
+         []
+         {
+             UniChaine s = SansMarqueConnue("ab");
+             s.AjouteFin("\xCC\x81");
+             return s;
+         },
+         true},
+        {"ecriture_sur_cache_0",
+         []
+         {
+             UniChaine s = SansMarqueConnue("ab");
+             s.MetsCarAIndex(0x0301, 1);
+             return s;
+         },
+         true},
+        {"copie_cache_1",
+         [&]
+         {
+             UniChaine a(marque);
+             (void)a.ContientUnCaractereAccentuayNonBaseUniCode();
+             return UniChaine(a);
+         },
+         true},
+        {"affectation_copie_cache_0",
+         [&]
+         {
+             UniChaine s(marque);
+             s = SansMarqueConnue("ab");
+             return s;
+         },
+         false},
     };
-    for (auto const& c : cas) {
+    for (auto const& c : cas)
+    {
         SCOPED_TRACE(c.nom);
         const UniChaine s = c.construit();
         EXPECT_EQ(s.ContientUnCaractereAccentuayNonBaseUniCode(), c.attendu);
@@ -253,22 +313,25 @@ TEST(UniChaineStockagePret, TexteVideSurPlusieursThreads)
     EXPECT_EQ(UniChaine().PreteUTF8(), kUniChaineNulle.PreteUTF8());
     std::atomic<int> erreurs{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([&erreurs] {
-            for (int i = 0; i < 2000; ++i) {
-                const UniChaine::Codage codage = static_cast<UniChaine::Codage>(i % 6);
-                if (kUniChaineNulle.PreteCString(codage)[0] != 0 || kUniChaineNulle.PreteUTF8()[0] != 0
-                    || kUniChaineNulle.PreteUniCString()[0] != 0
-                    || kUniChaineNulle.Longueur(codage) != 0
-                    || kUniChaineNulle.ContientUnCaractereAccentuayNonBaseUniCode()
-                    || !kUniChaineNulle.DonneCompositionCanonique().EstVide())
-                    ++erreurs;
-                std::ostringstream flux;
-                flux << kUniChaineNulle;
-                if (!flux.str().empty())
-                    ++erreurs;
-            }
-        });
+    for (int t = 0; t < 8; ++t)
+    {
+        threads.emplace_back(
+            [&erreurs]
+            {
+                for (int i = 0; i < 2000; ++i)
+                {
+                    const UniChaine::Codage codage = static_cast<UniChaine::Codage>(i % 6);
+                    if (kUniChaineNulle.PreteCString(codage)[0] != 0 || kUniChaineNulle.PreteUTF8()[0] != 0 ||
+                        kUniChaineNulle.PreteUniCString()[0] != 0 || kUniChaineNulle.Longueur(codage) != 0 ||
+                        kUniChaineNulle.ContientUnCaractereAccentuayNonBaseUniCode() ||
+                        !kUniChaineNulle.DonneCompositionCanonique().EstVide())
+                        ++erreurs;
+                    std::ostringstream flux;
+                    flux << kUniChaineNulle;
+                    if (!flux.str().empty())
+                        ++erreurs;
+                }
+            });
     }
     for (auto& t : threads)
         t.join();
@@ -278,12 +341,14 @@ TEST(UniChaineStockagePret, TexteVideSurPlusieursThreads)
 TEST(UniChaineStockageTypographie, TableDePliage)
 {
     const auto table = UniChaine().DonneTableCarTypographiques();
-    for (int liste = 0; liste < UniCaractere::sNbListesARemplacer; ++liste) {
+    for (int liste = 0; liste < UniCaractere::sNbListesARemplacer; ++liste)
+    {
         SCOPED_TRACE(liste);
         auto const& paire = table.at(static_cast<std::size_t>(liste));
         EXPECT_TRUE(paire.first.isValid());
         EXPECT_EQ(paire.second, QString(QChar(UniChaine::sCarsCanoniques[liste])));
-        for (int i = 0; i < UniCaractere::sNbCarsARemplacer[liste]; ++i) {
+        for (int i = 0; i < UniCaractere::sNbCarsARemplacer[liste]; ++i)
+        {
             const QString membre(QChar(UniCaractere::sCarsARemplacer[liste][i]));
             EXPECT_TRUE(paire.first.match(membre).hasMatch()) << i;
         }
@@ -301,14 +366,17 @@ TEST(UniChaineStockageTypographieDeathTest, PremierPliageSurPlusieursThreads)
             std::atomic<bool> depart{false};
             std::atomic<int> erreurs{0};
             std::vector<std::thread> threads;
-            for (int t = 0; t < 8; ++t) {
-                threads.emplace_back([&] {
-                    while (!depart.load())
-                        std::this_thread::yield();
-                    const UniChaine s(QString::fromUtf8("a\u2003b\u2011c"));
-                    if (std::string(s.PreteCString(UniChaine::kCodageWinLatin1)) != "a b-c")
-                        ++erreurs;
-                });
+            for (int t = 0; t < 8; ++t)
+            {
+                threads.emplace_back(
+                    [&]
+                    {
+                        while (!depart.load())
+                            std::this_thread::yield();
+                        const UniChaine s(QString::fromUtf8("a\u2003b\u2011c"));
+                        if (std::string(s.PreteCString(UniChaine::kCodageWinLatin1)) != "a b-c")
+                            ++erreurs;
+                    });
             }
             depart = true;
             for (auto& t : threads)

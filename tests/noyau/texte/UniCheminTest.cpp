@@ -8,11 +8,18 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 
-QString Texte(UniChaine const& c) { return c.UniChaine::operator QString(); }
+QString Texte(UniChaine const& c)
+{
+    return c.UniChaine::operator QString();
+}
 
-std::string Affiche(UniChaine const& c) { return Texte(c).toStdString(); }
+std::string Affiche(UniChaine const& c)
+{
+    return Texte(c).toStdString();
+}
 
 struct CasChemin
 {
@@ -29,15 +36,13 @@ Operation Trouve(std::string const& nom)
     if (nom == "AjouteComposantChemin")
         return [](UniChemin& c, UniChemin const& a) { return c.AjouteComposantChemin(a); };
     if (nom == "DonneChaineEnAjoutantComposantChemin")
-        return [](UniChemin& c, UniChemin const& a) {
-            return static_cast<UniChemin const&>(c).DonneChaineEnAjoutantComposantChemin(a);
-        };
+        return [](UniChemin& c, UniChemin const& a)
+        { return static_cast<UniChemin const&>(c).DonneChaineEnAjoutantComposantChemin(a); };
     if (nom == "AjouteExtension")
         return [](UniChemin& c, UniChemin const& a) { return c.AjouteExtension(a); };
     if (nom == "AjouteExtension const")
-        return [](UniChemin& c, UniChemin const& a) {
-            return static_cast<UniChemin const&>(c).AjouteExtension(a);
-        };
+        return [](UniChemin& c, UniChemin const& a)
+        { return static_cast<UniChemin const&>(c).AjouteExtension(a); };
     if (nom == "DonneChaineEnAjoutantExtension")
         return [](UniChemin& c, UniChemin const& a) { return c.DonneChaineEnAjoutantExtension(a); };
     if (nom == "Parent")
@@ -109,7 +114,8 @@ TEST(UniCheminOperations, Table)
 {
     for (const CasChemin& cas : kCas)
     {
-        SCOPED_TRACE(testing::Message() << cas.operation << "('" << cas.chemin << "', '" << cas.argument << "')");
+        SCOPED_TRACE(testing::Message()
+                     << cas.operation << "('" << cas.chemin << "', '" << cas.argument << "')");
         const Operation operation = Trouve(cas.operation);
         ASSERT_TRUE(operation);
         UniChemin chemin(cas.chemin);
@@ -132,10 +138,7 @@ TEST(UniCheminOperations, Composants)
         std::vector<const char*> composants;
     };
     const Cas cas[] = {
-        {"/a/b", {"", "a", "b"}},
-        {"a//b/", {"a", "", "b", ""}},
-        {"", {""}},
-        {"/", {"", ""}},
+        {"/a/b", {"", "a", "b"}}, {"a//b/", {"a", "", "b", ""}}, {"", {""}}, {"/", {"", ""}},
         {"a\\b", {"a\\b"}},
     };
     for (const Cas& c : cas)

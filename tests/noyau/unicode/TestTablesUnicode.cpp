@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct NomDrapeau
 {
@@ -17,12 +18,10 @@ struct NomDrapeau
 };
 
 const NomDrapeau kDrapeauxLus[] = {
-    {"kMajuscule", kMajuscule},     {"kMinuscule", kMinuscule},
-    {"kConsonne", kConsonne},       {"kVoyelle", kVoyelle},
-    {"kPonctuation", kPonctuation}, {"kBlanc", kBlanc},
-    {"kFinDeLigne", kFinDeLigne},   {"kSeparateurMot", kSeparateurMot},
-    {"kApostrophe", kApostrophe},   {"kAlphabetique", kAlphabetique},
-    {"kLigature", kLigature},
+    {"kMajuscule", kMajuscule},       {"kMinuscule", kMinuscule},         {"kConsonne", kConsonne},
+    {"kVoyelle", kVoyelle},           {"kPonctuation", kPonctuation},     {"kBlanc", kBlanc},
+    {"kFinDeLigne", kFinDeLigne},     {"kSeparateurMot", kSeparateurMot}, {"kApostrophe", kApostrophe},
+    {"kAlphabetique", kAlphabetique}, {"kLigature", kLigature},
 };
 
 enum : unsigned
@@ -44,11 +43,11 @@ struct LigneCaractere
 {
     char16_t code;
     char16_t majuscule, minuscule, sansAccent, casseInversee, formeTypographique, formeEspace;
-    unsigned drapeaux;   // exactly these of the flags above are set
+    unsigned drapeaux; // exactly these of the flags above are set
     const char* pourquoi;
 };
 
-constexpr char16_t E = 0;   // "the unit itself" in the table below
+constexpr char16_t E = 0; // "the unit itself" in the table below
 
 const LigneCaractere kCaracteres[] = {
     {u'A', E, u'a', E, u'a', E, E, MAJ | VOY | ALPHA, "upper-case vowel"},
@@ -142,7 +141,10 @@ std::string NomsDrapeaux(unsigned bits)
     return texte.empty() ? "none" : texte;
 }
 
-char16_t Attendu(char16_t valeur, char16_t code) { return valeur == E ? code : valeur; }
+char16_t Attendu(char16_t valeur, char16_t code)
+{
+    return valeur == E ? code : valeur;
+}
 
 } // namespace
 
@@ -150,8 +152,8 @@ TEST(UnicodeTableCaracteres, ColonnesEtDrapeaux)
 {
     for (const LigneCaractere& l : kCaracteres)
     {
-        SCOPED_TRACE(testing::Message() << "U+" << std::hex << std::uppercase << unsigned(l.code)
-                                        << " " << l.pourquoi);
+        SCOPED_TRACE(testing::Message()
+                     << "U+" << std::hex << std::uppercase << unsigned(l.code) << " " << l.pourquoi);
         const typInfoUniCaractere& info = gInfoUniCaractere[l.code];
         EXPECT_EQ(unsigned(info.majuscule), unsigned(Attendu(l.majuscule, l.code)));
         EXPECT_EQ(unsigned(info.minuscule), unsigned(Attendu(l.minuscule, l.code)));
@@ -174,15 +176,31 @@ TEST(UnicodeTableCaracteres, ClassesExactes)
         std::vector<std::pair<char16_t, char16_t>> plages;
     };
     const Classe classes[] = {
-        {"kBlanc", kBlanc, {{0x0005, 0x0005}, {0x0009, 0x000D}, {0x0011, 0x0011}, {0x0020, 0x0020},
-                            {0x00A0, 0x00A0}, {0x1680, 0x1680}, {0x180E, 0x180E}, {0x2000, 0x200A},
-                            {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000}}},
+        {"kBlanc",
+         kBlanc,
+         {{0x0005, 0x0005},
+          {0x0009, 0x000D},
+          {0x0011, 0x0011},
+          {0x0020, 0x0020},
+          {0x00A0, 0x00A0},
+          {0x1680, 0x1680},
+          {0x180E, 0x180E},
+          {0x2000, 0x200A},
+          {0x2028, 0x2029},
+          {0x202F, 0x202F},
+          {0x205F, 0x205F},
+          {0x3000, 0x3000}}},
         {"kFinDeLigne", kFinDeLigne, {{0x000A, 0x000E}, {0x0011, 0x0011}, {0x2028, 0x2029}}},
-        {"kApostrophe", kApostrophe, {{0x0027, 0x0027}, {0x0060, 0x0060}, {0x00B4, 0x00B4},
-                                      {0x02BC, 0x02BC}, {0x055A, 0x055A}, {0x2018, 0x2019},
-                                      {0xFF07, 0xFF07}}},
-        {"kLigature", kLigature, {{0x00C6, 0x00C6}, {0x00DF, 0x00DF}, {0x00E6, 0x00E6},
-                                  {0x0152, 0x0153}}},
+        {"kApostrophe",
+         kApostrophe,
+         {{0x0027, 0x0027},
+          {0x0060, 0x0060},
+          {0x00B4, 0x00B4},
+          {0x02BC, 0x02BC},
+          {0x055A, 0x055A},
+          {0x2018, 0x2019},
+          {0xFF07, 0xFF07}}},
+        {"kLigature", kLigature, {{0x00C6, 0x00C6}, {0x00DF, 0x00DF}, {0x00E6, 0x00E6}, {0x0152, 0x0153}}},
     };
     for (const Classe& classe : classes)
     {
@@ -247,13 +265,15 @@ TEST(UnicodeTableCaracteres, ConsonneEstAlphabetiqueSansVoyelle)
     }
 }
 
-namespace {
+namespace
+{
 
 const typDecompositionUniCaractere* Decomposition(char16_t c)
 {
     const auto* fin = gTableauDecomposition + gTailleTableauDecomposition;
-    const auto* p = std::lower_bound(gTableauDecomposition, fin, c,
-                                     [](const typDecompositionUniCaractere& e, char16_t v) { return e.code < v; });
+    const auto* p =
+        std::lower_bound(gTableauDecomposition, fin, c,
+                         [](const typDecompositionUniCaractere& e, char16_t v) { return e.code < v; });
     return (p != fin && p->code == c) ? p : nullptr;
 }
 
@@ -323,12 +343,8 @@ TEST(UnicodeTableComposition, Entrees)
         int exclu;
     };
     const Ligne lignes[] = {
-        {u'e', 0x0301, 0x00E9, 0},
-        {u'A', 0x030A, 0x00C5, 0},
-        {0x00C5, 0x00C5, 0x212B, 1},
-        {0x0915, 0x093C, 0x0958, 1},
-        {0x0308, 0x0301, 0x0344, 1},
-        {0x1EA1, 0x0302, 0x1EAD, 0},
+        {u'e', 0x0301, 0x00E9, 0},   {u'A', 0x030A, 0x00C5, 0},   {0x00C5, 0x00C5, 0x212B, 1},
+        {0x0915, 0x093C, 0x0958, 1}, {0x0308, 0x0301, 0x0344, 1}, {0x1EA1, 0x0302, 0x1EAD, 0},
     };
     for (const Ligne& l : lignes)
     {
@@ -386,9 +402,9 @@ TEST(UnicodeListesCourtes, Contenu)
 
     // The lists folded for code pages, in their order, each with its own length.
     const std::u16string attendus[] = {
-        texte(UniCaractere::sFinsDeLigne, 3),   texte(UniCaractere::sEspaces, 13),
+        texte(UniCaractere::sFinsDeLigne, 3),       texte(UniCaractere::sEspaces, 13),
         texte(UniCaractere::sEspacesInsecables, 3), texte(UniCaractere::sTraitsDUnion, 10),
-        texte(UniCaractere::sTiretsLongs, 8),   texte(UniCaractere::sTiretsCourts, 4)};
+        texte(UniCaractere::sTiretsLongs, 8),       texte(UniCaractere::sTiretsCourts, 4)};
     for (int i = 0; i < 6; ++i)
     {
         SCOPED_TRACE(i);
@@ -422,7 +438,8 @@ TEST(UnicodeLigatures, DecompositionLigature)
         char16_t ligature;
         const char16_t* lettres;
     };
-    const Ligne lignes[] = {{0x0152, u"OE"}, {0x0153, u"oe"}, {0x00C6, u"AE"}, {0x00E6, u"ae"}, {0x00DF, u"sz"}};
+    const Ligne lignes[] = {
+        {0x0152, u"OE"}, {0x0153, u"oe"}, {0x00C6, u"AE"}, {0x00E6, u"ae"}, {0x00DF, u"sz"}};
     for (const Ligne& l : lignes)
     {
         SCOPED_TRACE(unsigned(l.ligature));

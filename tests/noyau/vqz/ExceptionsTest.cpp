@@ -11,7 +11,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace vqz::exceptions;
 
@@ -38,8 +39,10 @@ std::vector<CasException> Table()
         {"TableNonValide", [x] { throw TableNonValide(x); }, T("Table non valide"), "explication"},
         {"ErreurDeserialisation", [x] { throw ErreurDeserialisation(x); },
          T("Erreur de d\u00E9s\u00E9rialisation"), "explication"},
-        {"OuvertureEchouee", [] { throw OuvertureEchouee(UniChaine()); }, T("Ouverture \u00E9chou\u00E9e"), ""},
-        {"MemoireInsuffisante", [x] { throw MemoireInsuffisante(x); }, T("Memoire insuffisante"), "explication"},
+        {"OuvertureEchouee", [] { throw OuvertureEchouee(UniChaine()); }, T("Ouverture \u00E9chou\u00E9e"),
+         ""},
+        {"MemoireInsuffisante", [x] { throw MemoireInsuffisante(x); }, T("Memoire insuffisante"),
+         "explication"},
         {"ValeurIndefinieIterateur", [] { throw ValeurIndefinieIterateur(); },
          T("Impossible d'acc\u00E9der \u00E0 la valeur dans l'it\u00E9rateur"),
          T("L'it\u00E9rateur doit \u00EAtre \u00E0 la fin.")},
@@ -53,7 +56,8 @@ std::vector<CasException> Table()
         {"IndexHorsBorne_32bits", [] { LanceIndexHorsBorne(0x100000007ull, 0, 0xFFFFFFFFul); },
          T("L'index est hors limite"), "index=7 min=0 max=-1"},
         {"OperationInvalide", [] { throw OperationInvalide(); }, T("L'op\u00E9ration est invalide"), ""},
-        {"PointeurInvalide", [] { throw PointeurInvalide(); }, T("Violation d'acc\u00E8s \u00E0 la m\u00E9moire."), ""},
+        {"PointeurInvalide", [] { throw PointeurInvalide(); },
+         T("Violation d'acc\u00E8s \u00E0 la m\u00E9moire."), ""},
         {"ExceptionX11", [] { throw ExceptionX11(4242); },
          T("Op\u00E9ration ill\u00E9gale sur la fen\u00EAtre X11 # 4242"), ""},
         {"ExceptionX11_grand", [] { throw ExceptionX11(2147483648u); },
@@ -63,13 +67,18 @@ std::vector<CasException> Table()
          [] { throw ExceptionDBus(ExceptionDBus::kEnregistrementObjet, QStringLiteral("/o%2"), kErreurBus); },
          T("Erreur DBus"), "Erreur " + kTypeBus + T(" a l'enregistrement de l'objet /o%2 : refus\u00E9 %1")},
         {"ExceptionDBus_service",
-         [] { throw ExceptionDBus(ExceptionDBus::kEnregistrementService, QStringLiteral("org.x"), kErreurBus); },
+         []
+         { throw ExceptionDBus(ExceptionDBus::kEnregistrementService, QStringLiteral("org.x"), kErreurBus); },
          T("Erreur DBus"), "Erreur " + kTypeBus + T(" a l'enregistrement du service org.x : refus\u00E9 %1")},
         {"ExceptionDBus_autre",
-         [] { throw ExceptionDBus(static_cast<ExceptionDBus::eTypeException>(2), QStringLiteral("n"), kErreurBus); },
+         [] {
+             throw ExceptionDBus(static_cast<ExceptionDBus::eTypeException>(2), QStringLiteral("n"),
+                                 kErreurBus);
+         },
          T("Erreur DBus"), ""},
         {"ExceptionModuleScribane",
-         [] { throw ExceptionModuleScribane(UniChaine(QStringLiteral("m")), UniChaine(QStringLiteral("e"))); },
+         []
+         { throw ExceptionModuleScribane(UniChaine(QStringLiteral("m")), UniChaine(QStringLiteral("e"))); },
          "m", "e"},
         {"ExceptionApiDBus", [] { throw ExceptionApiDBus(QStringLiteral("appel %2"), -3); },
          T("Exception API DBus."), "appel %2 : code -3"},
@@ -78,14 +87,20 @@ std::vector<CasException> Table()
 
 TEST(ExceptionsVqz, TextesFixesEtMessageComplet)
 {
-    for (auto const& cas : Table()) {
+    for (auto const& cas : Table())
+    {
         SCOPED_TRACE(cas.nom);
         bool attrapee = false;
-        try {
+        try
+        {
             cas.lance();
-        } catch (std::exception const&) {
+        }
+        catch (std::exception const&)
+        {
             ADD_FAILURE() << "caught as std::exception";
-        } catch (Exception const& e) {
+        }
+        catch (Exception const& e)
+        {
             attrapee = true;
             EXPECT_EQ(QString(e.Message()), cas.message);
             EXPECT_EQ(QString(e.Explication()), cas.explication);

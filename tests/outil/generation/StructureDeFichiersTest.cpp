@@ -1,5 +1,5 @@
-#include "generation/GenerateurMiseAJour.h"
 #include "generation/StructureDeFichiers.h"
+#include "generation/GenerateurMiseAJour.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 using namespace StructureDeFichiers;
 
@@ -24,8 +25,10 @@ void Ecris(QString const& chemin, QByteArray const& octets)
 
 QString Decris(PaireDeFichiers const* paire, QString const& racineAncien, QString const& racineNouveau)
 {
-    QString const a = paire->ancien ? GenerateurMiseAJour::DonneCheminRelatif(paire->ancien, racineAncien) : "-";
-    QString const n = paire->nouveau ? GenerateurMiseAJour::DonneCheminRelatif(paire->nouveau, racineNouveau) : "-";
+    QString const a =
+        paire->ancien ? GenerateurMiseAJour::DonneCheminRelatif(paire->ancien, racineAncien) : "-";
+    QString const n =
+        paire->nouveau ? GenerateurMiseAJour::DonneCheminRelatif(paire->nouveau, racineNouveau) : "-";
     return a + QLatin1Char('|') + n;
 }
 
@@ -44,7 +47,8 @@ TEST(ArbreFichiers, OrdreAplatiDeLExemple)
     Ecris(racine + "/x/y/g", "g");
     Ecris(racine + "/x/f", "f");
     Ecris(racine + "/h", "h");
-    std::unique_ptr<PaireDeRepertoires> paire(CreePaireDeRepertoires(UniChaine(racine), UniChaine(dossier.path() + "/absent")));
+    std::unique_ptr<PaireDeRepertoires> paire(
+        CreePaireDeRepertoires(UniChaine(racine), UniChaine(dossier.path() + "/absent")));
     ASSERT_TRUE(paire);
     EXPECT_TRUE(paire->ancien);
     EXPECT_FALSE(paire->nouveau);
@@ -63,8 +67,9 @@ TEST(ArbreFichiers, LectureDUnArbre)
     Ecris(racine + "/.cache", "x");
     Ecris(racine + "/cible/dedans", "d");
     QDir(racine).mkpath("vide");
-    QFile::setPermissions(racine + "/b", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(racine + "/b", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ReadOther);
     QFile::link(racine + "/b", racine + "/lien-fichier");
     QFile::link(racine + "/cible", racine + "/lien-dossier");
     QFile::link(racine + "/rien", racine + "/lien-casse");
@@ -133,18 +138,20 @@ TEST(ArbreFichiers, Appariement)
     QStringList enfants;
     for (PaireDeFichiers const* paire : racine->paires)
         enfants << Decris(paire, ancien, nouveau);
-    EXPECT_EQ(enfants, QStringList({"d/|-", "vide/|vide/", "Readme|-", "a|-", "commun|commun", "-|a/", "-|neuf/",
-                                    "-|README", "-|d"}));
+    EXPECT_EQ(enfants, QStringList({"d/|-", "vide/|vide/", "Readme|-", "a|-", "commun|commun", "-|a/",
+                                    "-|neuf/", "-|README", "-|d"}));
     EXPECT_TRUE(racine->paires.at(1)->ancien && dynamic_cast<PaireDeRepertoires*>(racine->paires.at(1)));
     EXPECT_TRUE(static_cast<PaireDeRepertoires*>(racine->paires.at(1))->paires.isEmpty());
-    EXPECT_EQ(DecrisListe(racine.get(), ancien, nouveau),
-              QStringList({"d/f|-", "d/|-", "vide/|vide/", "Readme|-", "a|-", "commun|commun", "-|a/dedans", "-|a/",
-                           "-|neuf/sous/n2", "-|neuf/sous/", "-|neuf/n1", "-|neuf/", "-|README", "-|d"}));
+    EXPECT_EQ(
+        DecrisListe(racine.get(), ancien, nouveau),
+        QStringList({"d/f|-", "d/|-", "vide/|vide/", "Readme|-", "a|-", "commun|commun", "-|a/dedans", "-|a/",
+                     "-|neuf/sous/n2", "-|neuf/sous/", "-|neuf/n1", "-|neuf/", "-|README", "-|d"}));
 }
 
 TEST(ArbreFichiers, FiltreDesPairesInchangees)
 {
-    auto fichier = [](std::int32_t taille, std::uint32_t crc) {
+    auto fichier = [](std::int32_t taille, std::uint32_t crc)
+    {
         auto f = new Fichier;
         f->taille = taille;
         f->crc = crc;
@@ -166,10 +173,11 @@ TEST(ArbreFichiers, FiltreDesPairesInchangees)
         {"aucun", nullptr, nullptr, false, false},
         {"dossiers des deux cotes", new Repertoire, new Repertoire, true, false},
     };
-    for (Cas& c : cas) {
+    for (Cas& c : cas)
+    {
         SCOPED_TRACE(c.nom);
         std::unique_ptr<PaireDeFichiers> paire(c.dossier ? new PaireDeRepertoires(c.ancien, c.nouveau)
-                                                          : new PaireDeFichiers(c.ancien, c.nouveau));
+                                                         : new PaireDeFichiers(c.ancien, c.nouveau));
         EXPECT_EQ(GenerateurMiseAJour::FiltreFichiersNonModifies(paire.get()), c.garde);
     }
 }
@@ -181,10 +189,11 @@ TEST(ArbreFichiers, Exclusions)
     {
         char const* chemin;
         bool exclu;
-    } cas[] = {{"Bin64/", true},     {"Bin64/x", true},     {"Bin64/sous/", true}, {"Bin64", false},
-               {"Bin640/x", false},  {"notes.txt", true},   {"a/notes.txt", false}, {"a/b", true},
-               {"a/b/c", false},     {"A/b", false}};
-    for (Cas const& c : cas) {
+    } cas[] = {{"Bin64/", true},    {"Bin64/x", true},   {"Bin64/sous/", true},  {"Bin64", false},
+               {"Bin640/x", false}, {"notes.txt", true}, {"a/notes.txt", false}, {"a/b", true},
+               {"a/b/c", false},    {"A/b", false}};
+    for (Cas const& c : cas)
+    {
         SCOPED_TRACE(c.chemin);
         EXPECT_EQ(GenerateurMiseAJour::EstExclu(c.chemin, liste), c.exclu);
     }
@@ -208,7 +217,8 @@ TEST(RapportGeneration, ColonnesEtCompression)
     grossi.tailleApres = 1;
     grossi.longueur = 123456789;
     QStringList const lignes = GenerateurMiseAJour::DonneRapport({suppression, difference, grossi});
-    QString const regle = "+----------------+------------+-----------------+-----------------+-----------------+-------------+";
+    QString const regle =
+        "+----------------+------------+-----------------+-----------------+-----------------+-------------+";
     QStringList const attendu = {
         regle,
         "|                |            |                 |                 |                 |             |",
@@ -216,10 +226,12 @@ TEST(RapportGeneration, ColonnesEtCompression)
         "|                |            |                 |                 |                 |             |",
         regle,
         regle,
-        QString::fromUtf8("| DetruitFichier | é          |               0 |               0 |               0 |      0.00 % |"),
+        QString::fromUtf8("| DetruitFichier | é          |               0 |               0 |               "
+                          "0 |      0.00 % |"),
         regle,
         "| Difference     | un/fichier |             900 |            1000 |             250 |     75.00 % |",
-        "| Difference     | x          |               0 |               1 |       123456789 | -12345678800.00 % |",
+        "| Difference     | x          |               0 |               1 |       123456789 | "
+        "-12345678800.00 % |",
         regle};
     EXPECT_EQ(lignes, attendu);
 
@@ -227,7 +239,10 @@ TEST(RapportGeneration, ColonnesEtCompression)
     ASSERT_EQ(vide.size(), 6);
     EXPECT_EQ(vide.at(0), vide.at(4));
     EXPECT_EQ(vide.at(4), vide.at(5));
-    EXPECT_EQ(vide.at(2), QStringLiteral("| Action | Fichier | Taille initiale | Taille finale   | Taille patch    | Compression |"));
+    EXPECT_EQ(
+        vide.at(2),
+        QStringLiteral(
+            "| Action | Fichier | Taille initiale | Taille finale   | Taille patch    | Compression |"));
 }
 
 } // namespace

@@ -14,7 +14,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-namespace {
+namespace
+{
 
 using Action = ControleurMiseAJour::Action;
 
@@ -32,7 +33,8 @@ bool EcrisFichier(QString const& chemin, QByteArray const& octets)
     return fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size();
 }
 
-Action FaisAction(Action::eActions type, QString const& chemin, std::int32_t longueur, std::int32_t tailleApres = 0)
+Action FaisAction(Action::eActions type, QString const& chemin, std::int32_t longueur,
+                  std::int32_t tailleApres = 0)
 {
     Action action;
     action.type = type;
@@ -120,7 +122,8 @@ TEST(PaquetControle, OctetsExactsDUnModeleFaitALaMain)
     modele.cheminControle = dossier.filePath("controle");
     QString message;
     ASSERT_TRUE(modele.CreeFichierControle(&message)) << message.toStdString();
-    QByteArray const attendu = LisFichier(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/paquet/fixtures/controle-modele.bin"));
+    QByteArray const attendu =
+        LisFichier(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/paquet/fixtures/controle-modele.bin"));
     ASSERT_FALSE(attendu.isEmpty());
     EXPECT_EQ(LisFichier(modele.cheminControle).toHex().toStdString(), attendu.toHex().toStdString());
 }
@@ -186,10 +189,11 @@ TEST(PaquetControle, DrapeauVideLuCommeVrai)
 TEST(PaquetOrdre, TypeCroissantPuisPatchDecroissantStable)
 {
     ControleurMiseAJour modele;
-    modele.listeActions = {FaisAction(Action::kCreeFichier, "e", 5), FaisAction(Action::kDifference, "a", 10),
-                           FaisAction(Action::kDetruitFichier, "b", 0), FaisAction(Action::kDifference, "c", 30),
-                           FaisAction(Action::kDifference, "d", 10), FaisAction(Action::kCreeRepertoire, "f/", 0),
-                           FaisAction(Action::kDetruitRepertoire, "g/", 0)};
+    modele.listeActions = {
+        FaisAction(Action::kCreeFichier, "e", 5),       FaisAction(Action::kDifference, "a", 10),
+        FaisAction(Action::kDetruitFichier, "b", 0),    FaisAction(Action::kDifference, "c", 30),
+        FaisAction(Action::kDifference, "d", 10),       FaisAction(Action::kCreeRepertoire, "f/", 0),
+        FaisAction(Action::kDetruitRepertoire, "g/", 0)};
     modele.TrieActions();
     QStringList ordre;
     for (Action const& action : modele.listeActions)
@@ -206,7 +210,7 @@ TEST(PaquetCurseur, ProchaineActionEtSommeDesTailles)
 
     modele.AjouteAction(Action::kAucune, QStringLiteral("zero"), 0, 0, 0, 0x7FFFFFFF, 0, 0, 0, 0);
     modele.AjouteAction(Action::kCreeFichier, QStringLiteral("un"), 0, 0, 0, 2, 0, 0, 0, 0);
-    EXPECT_EQ(modele.listeActions.size(), 2u); // appended whatever the type
+    EXPECT_EQ(modele.listeActions.size(), 2u);                            // appended whatever the type
     EXPECT_EQ(modele.DonneSommeTaillesPost(), std::int32_t(0x80000001u)); // wraps
     modele.actionCourante = modele.listeActions.begin();
     ASSERT_TRUE(modele.DonneProchaineAction(recu));
@@ -237,17 +241,23 @@ std::vector<BlocHostile> BlocsHostiles()
                      AvecLongueur(entete + Enregistrement(3, "a", -4, 0) + Enregistrement(3, "b", 9, 0)), 5});
     blocs.push_back({"position negative", AvecLongueur(entete + Enregistrement(3, "a", 5, -1)), 5});
     blocs.push_back({"somme qui deborde en 32 bits",
-                     AvecLongueur(entete + Enregistrement(3, "a", 0x7FFFFFFF, 0) + Enregistrement(3, "b", 0x7FFFFFFF, 0) +
-                                  Enregistrement(3, "c", 2, 0)),
+                     AvecLongueur(entete + Enregistrement(3, "a", 0x7FFFFFFF, 0) +
+                                  Enregistrement(3, "b", 0x7FFFFFFF, 0) + Enregistrement(3, "c", 2, 0)),
                      0});
-    for (char const* chemin : {"/etc/passwd", "../x", "a/../b", "a/..", "..", ".", "./a", "a/./b", "a//b", "", "/",
-                               "//", "a/b/../../../c"}) {
+    for (char const* chemin : {"/etc/passwd", "../x", "a/../b", "a/..", "..", ".", "./a", "a/./b", "a//b", "",
+                               "/", "//", "a/b/../../../c"})
+    {
         blocs.push_back({chemin, AvecLongueur(entete + Enregistrement(5, chemin, 3, 0)), 3});
     }
     QByteArray sansNul = "description";
     blocs.push_back({"description sans fin", AvecLongueur(sansNul), 0});
     blocs.push_back({"bloc vide", AvecLongueur(QByteArray()), 0});
-    blocs.push_back({"reserve coupee", AvecLongueur(QByteArray("d\0" "0\0" "\0\0\0", 7)), 0});
+    blocs.push_back({"reserve coupee",
+                     AvecLongueur(QByteArray("d\0"
+                                             "0\0"
+                                             "\0\0\0",
+                                             7)),
+                     0});
     QByteArray cheminSansFin = entete;
     AjouteLE(cheminSansFin, 5, 2);
     cheminSansFin.append("chemin/sans/fin");
@@ -267,10 +277,12 @@ std::vector<BlocHostile> BlocsHostiles()
 
 TEST(PaquetLecture, RefuseLesBlocsHostiles)
 {
-    for (BlocHostile const& bloc : BlocsHostiles()) {
+    for (BlocHostile const& bloc : BlocsHostiles())
+    {
         SCOPED_TRACE(bloc.nom);
         ControleurMiseAJour modele;
-        EXPECT_FALSE(Lis(modele, bloc.controle, QByteArray(std::max(bloc.longueurDonnees, 0), 'd').left(bloc.longueurDonnees)));
+        EXPECT_FALSE(Lis(modele, bloc.controle,
+                         QByteArray(std::max(bloc.longueurDonnees, 0), 'd').left(bloc.longueurDonnees)));
         EXPECT_FALSE(modele.tamponControle);
         EXPECT_FALSE(modele.tamponDonnees);
     }
@@ -278,7 +290,8 @@ TEST(PaquetLecture, RefuseLesBlocsHostiles)
 
 TEST(PaquetLecture, AccepteUnCheminDeDossier)
 {
-    QByteArray const bloc = EnTete() + Enregistrement(4, "dossier/sous/", 0, 0) + Enregistrement(5, ".cache", 2, 0);
+    QByteArray const bloc =
+        EnTete() + Enregistrement(4, "dossier/sous/", 0, 0) + Enregistrement(5, ".cache", 2, 0);
     ControleurMiseAJour modele;
     ASSERT_TRUE(Lis(modele, AvecLongueur(bloc), QByteArray("xy")));
     ASSERT_EQ(modele.listeActions.size(), 2u);
@@ -288,7 +301,8 @@ TEST(PaquetLecture, AccepteUnCheminDeDossier)
 
 TEST(PaquetLecture, LongueursDeBlocImpossibles)
 {
-    for (int longueurControle : {1, 2, 3, -5}) {
+    for (int longueurControle : {1, 2, 3, -5})
+    {
         SCOPED_TRACE(longueurControle);
         ControleurMiseAJour modele;
         modele.tamponControle.reset(new char[1]);
@@ -306,13 +320,15 @@ TEST(PaquetLecture, CoupuresEtOctetsAleatoires)
 {
     QByteArray const bloc = EnTete() + Enregistrement(3, "a/b", 7, 0) + Enregistrement(5, "c", 5, 7);
     QByteArray const donnees(12, 'd');
-    for (int taille = 0; taille < bloc.size(); ++taille) {
+    for (int taille = 0; taille < bloc.size(); ++taille)
+    {
         SCOPED_TRACE(taille);
         ControleurMiseAJour modele;
         EXPECT_FALSE(Lis(modele, AvecLongueur(bloc.left(taille)), donnees));
     }
     std::mt19937 hasard(1234);
-    for (int essai = 0; essai < 3000; ++essai) {
+    for (int essai = 0; essai < 3000; ++essai)
+    {
         QByteArray abime = bloc;
         int const changements = 1 + int(hasard() % 4);
         for (int i = 0; i < changements; ++i)
@@ -320,9 +336,11 @@ TEST(PaquetLecture, CoupuresEtOctetsAleatoires)
         if (hasard() % 3 == 0)
             abime.truncate(int(hasard() % unsigned(abime.size())));
         ControleurMiseAJour modele;
-        if (Lis(modele, AvecLongueur(abime), donnees)) {
+        if (Lis(modele, AvecLongueur(abime), donnees))
+        {
             std::int64_t somme = 0;
-            for (Action const& action : modele.listeActions) {
+            for (Action const& action : modele.listeActions)
+            {
                 EXPECT_GE(action.position, 0);
                 EXPECT_LE(std::int64_t(action.position) + action.longueur, donnees.size());
                 somme += action.longueur;
@@ -341,8 +359,9 @@ TEST(PaquetDonnees, PatchsBoutABoutEtPositions)
     EcrisFichier(dossier.filePath("sous/b.bsdiff"), "BBBB");
     EcrisFichier(dossier.filePath("a.bsdiff"), "AAAAAAA");
     EcrisFichier(dossier.filePath("vide.bsdiff"), "");
-    modele.listeActions = {FaisAction(Action::kDifference, "sous/b", 4), FaisAction(Action::kCreeRepertoire, "sous/", 0),
-                           FaisAction(Action::kCreeFichier, "a", 7), FaisAction(Action::kDetruitFichier, "vide", 0)};
+    modele.listeActions = {
+        FaisAction(Action::kDifference, "sous/b", 4), FaisAction(Action::kCreeRepertoire, "sous/", 0),
+        FaisAction(Action::kCreeFichier, "a", 7), FaisAction(Action::kDetruitFichier, "vide", 0)};
     modele.cheminDonnees = dossier.filePath("donnees");
     modele.cheminControle = dossier.filePath("controle");
     QString message;
@@ -368,16 +387,23 @@ TEST(PaquetDonnees, EchecsSignales)
     };
     Cas const cas[] = {
         {"patch manquant", {FaisAction(Action::kCreeFichier, "absent", 3)}, "donnees", "controle"},
-        {"patch plus court que sa longueur", {FaisAction(Action::kCreeFichier, "a", 4)}, "donnees", "controle"},
-        {"donnees de 2 Gio", {FaisAction(Action::kDifference, "a", 0x40000000), FaisAction(Action::kCreeFichier, "b", 0x40000000)},
-         "donnees", "controle"},
+        {"patch plus court que sa longueur",
+         {FaisAction(Action::kCreeFichier, "a", 4)},
+         "donnees",
+         "controle"},
+        {"donnees de 2 Gio",
+         {FaisAction(Action::kDifference, "a", 0x40000000),
+          FaisAction(Action::kCreeFichier, "b", 0x40000000)},
+         "donnees",
+         "controle"},
         {"donnees sur un dossier", {FaisAction(Action::kCreeFichier, "a", 3)}, "un-dossier", "controle"},
         {"controle sur un dossier", {FaisAction(Action::kCreeFichier, "a", 3)}, "donnees", "un-dossier"},
         {"chemin de donnees vide", {}, "", "controle"},
         {"script absent", {}, "donnees", "controle"},
         {"script avec un octet nul", {}, "donnees", "controle"},
     };
-    for (Cas const& c : cas) {
+    for (Cas const& c : cas)
+    {
         SCOPED_TRACE(c.nom);
         ControleurMiseAJour modele;
         modele.repertoireTravail = dossier.path();
@@ -387,7 +413,8 @@ TEST(PaquetDonnees, EchecsSignales)
         modele.cheminControle = dossier.filePath(c.controle);
         if (QString(c.nom) == QLatin1String("script absent"))
             modele.scriptPre = dossier.filePath("aucun-script.sh");
-        if (QString(c.nom) == QLatin1String("script avec un octet nul")) {
+        if (QString(c.nom) == QLatin1String("script avec un octet nul"))
+        {
             EcrisFichier(dossier.filePath("nul.sh"), QByteArray("echo a\0echo b\n", 14));
             modele.scriptPost = dossier.filePath("nul.sh");
         }
