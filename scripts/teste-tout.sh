@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the dependencies, then builds and runs every test: the 64-bit build, the sanitizer
-# build (parsers and patcher: the core and tool test executables) and the 32-bit build.
+# Installs the dependencies, then builds and runs every test three times: the 64-bit build, the
+# AddressSanitizer + UBSan build and the 32-bit build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/installe-dependances.sh
@@ -24,10 +24,10 @@ construis build/x86_64
 teste build/x86_64
 
 echo "== AddressSanitizer + UBSan"
-cibles=(--target test_noyau test_outil)
+cibles=()
 construis build/sanitize -DRAVAUDEUR_SANITIZE=ON -DRAVAUDEUR_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  teste build/sanitize -L 'test_noyau|test_outil'
+  teste build/sanitize
 
 echo "== i386"
 cibles=()
