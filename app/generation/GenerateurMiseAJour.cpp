@@ -153,13 +153,13 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
     racineSource = QFileInfo(racineSource).canonicalFilePath();
     racineDestination = QFileInfo(racineDestination).canonicalFilePath();
 
-    QString versionSource, versionDestination, description, donnees, controle, reminder, pre, post;
+    QString versionSource, versionDestination, description, donnees, controle, metsAJour, pre, post;
     if (!LisTexte(tache, QStringLiteral("Source/Version"), versionSource) ||
         !LisTexte(tache, QStringLiteral("Destination/Version"), versionDestination) ||
         !LisTexte(tache, QStringLiteral("MAJ/Description"), description) ||
         !LisTexte(tache, QStringLiteral("MAJ/Donnees"), donnees) ||
         !LisTexte(tache, QStringLiteral("MAJ/Controle"), controle) ||
-        !LisTexte(tache, QStringLiteral("MAJ/MetsAJourScribane"), reminder) ||
+        !LisTexte(tache, QStringLiteral("MAJ/MetsAJourScribane"), metsAJour) ||
         !LisTexte(tache, QStringLiteral("Scripts/Pre"), pre) ||
         !LisTexte(tache, QStringLiteral("Scripts/Post"), post))
         return false;
@@ -172,8 +172,8 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
     { return chemin.isEmpty() ? chemin : QFileInfo(chemin).absoluteFilePath(); };
     modele.cheminDonnees = absolu(donnees);
     modele.cheminControle = absolu(controle);
-    modele.metsAJourScribane = !(reminder.isEmpty() || reminder == QLatin1String("0") ||
-                                 reminder.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    modele.metsAJourScribane = !(metsAJour.isEmpty() || metsAJour == QLatin1String("0") ||
+                                 metsAJour.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
     modele.scriptPre = (!pre.isEmpty() && QFile::exists(pre)) ? absolu(pre) : QString();
     modele.scriptPost = (!post.isEmpty() && QFile::exists(post)) ? absolu(post) : QString();
 
