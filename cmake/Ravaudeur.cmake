@@ -26,8 +26,10 @@ endfunction()
 
 # One GoogleTest executable from a folder tree of tests; each test becomes a CTest test.
 # Sources under a "pilotes/" folder are small driver programs (one process per scenario) and under
-# "fixtures/" test data: both stay out of the test executable. Every *.cmake file of the tree is
-# included after the executable exists, to add drivers and script-driven tests.
+# "fixtures/" test data: both stay out of the test executable. Each pilotes/<name>.cpp becomes an
+# executable linked to the library under test, whose path the tests get as the macro <NAME>
+# (pilote_routines_ping.cpp: PILOTE_ROUTINES_PING). Every *.cmake file of the tree is included
+# after the executables exist, for what a folder's tests need besides.
 function(ravaudeur_tests nom dossier)
   ravaudeur_sources(sources ${dossier})
   list(FILTER sources EXCLUDE REGEX "/(pilotes|fixtures)/")
@@ -42,6 +44,15 @@ function(ravaudeur_tests nom dossier)
   target_compile_definitions(${nom} PRIVATE RAVAUDEUR_DOSSIER_TESTS="${dossier}")
   gtest_discover_tests(${nom} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${nom}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  file(GLOB_RECURSE pilotes CONFIGURE_DEPENDS ${dossier}/pilotes/*.cpp)
+  foreach(pilote ${pilotes})
+    get_filename_component(cible ${pilote} NAME_WE)
+    add_executable(${cible} ${pilote})
+    target_link_libraries(${cible} PRIVATE ${ARGN})
+    add_dependencies(${nom} ${cible})
+    string(TOUPPER ${cible} macro)
+    target_compile_definitions(${nom} PRIVATE ${macro}="$<TARGET_FILE:${cible}>")
+  endforeach()
   file(GLOB_RECURSE fragments CONFIGURE_DEPENDS ${dossier}/*.cmake)
   foreach(fragment ${fragments})
     include(${fragment})
