@@ -1,7 +1,8 @@
 // What the external commands receive: logging fakes first on PATH record their arguments and
 // environment. Paths that begin with "-" must reach them after "--".
 
-#include "OutilsTestsRoutines.h"
+#include "EspaceDeMontage.h"
+#include "OutilsTests.h"
 
 #include "systeme/RoutinesGeneralesNoyauLinux.h"
 #include "systeme/RoutinesGeneralesNoyauLinux_p.h"
@@ -200,37 +201,12 @@ TEST(RoutinesCommandes, FureteurExterneParXdgOpen)
 
 namespace
 {
-// Runs `programme` with `arguments` in a private mount namespace where `source` is bound over
-// `cible`; the shell test `sonde` of `temoin` (for example -e of a marker file) proves that the
-// mount took effect. Returns the program's output, or a text starting with "sauter" when the
-// namespace cannot be made here.
-QByteArray LanceDansUnEspaceDeMontage(
-    const QString& source, const QString& cible, const char* sonde, const QString& temoin,
-    const QString& programme, const QStringList& arguments,
-    const QProcessEnvironment& environnement = QProcessEnvironment::systemEnvironment())
+// The driver's output, or a text starting with "sauter" when the namespace cannot be made here.
+QByteArray SortieOuRaison(const ResultatEspace& resultat)
 {
-    QProcess espace;
-    espace.setProcessEnvironment(environnement);
-    espace.start("unshare",
-                 QStringList{"-m", "sh", "-c",
-                             "mount --bind \"$1\" \"$2\" 2>/dev/null && [ \"$3\" \"$4\" ] || exit 77; "
-                             "shift 4; exec \"$@\"",
-                             "sh", source, cible, QString::fromLatin1(sonde), temoin, programme} +
-                     arguments);
-    if (!espace.waitForFinished(30000) || espace.exitStatus() != QProcess::NormalExit)
-    {
-        espace.kill();
-        espace.waitForFinished(1000);
-        return "sauter: unshare";
-    }
-    if (espace.exitCode() == 77 || (espace.exitCode() != 0 && espace.readAllStandardOutput().isEmpty()))
-        return "sauter: montage";
-    return espace.readAllStandardOutput().trimmed();
-}
-
-bool PeutMonter()
-{
-    return geteuid() == 0 && !QStandardPaths::findExecutable("unshare").isEmpty();
+    if (!resultat.lance)
+        return "sauter: " + resultat.raison.toUtf8();
+    return resultat.sortie.trimmed();
 }
 
 // The ping driver, with /bin holding a copy of it as "ping".
@@ -242,11 +218,11 @@ QByteArray PingDansUnEspaceDeMontage(const QString& hote, const QString& journal
                                            QFile::ExeGroup);
     if (!QFile::copy(PILOTE_ROUTINES_PING, faux.filePath("ping")))
         return "sauter: copie";
-    EcrisFichier(faux.filePath("marqueur-ravaudeur"), QByteArray());
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     environnement.insert("RAVAUDEUR_JOURNAL_PING", journal);
-    return LanceDansUnEspaceDeMontage(faux.path(), QFileInfo("/bin").canonicalFilePath(), "-e",
-                                      "/bin/marqueur-ravaudeur", PILOTE_ROUTINES_PING, {hote}, environnement);
+    return SortieOuRaison(
+        LanceDansUnEspaceDeMontage({{Montage::kLien, faux.path(), QFileInfo("/bin").canonicalFilePath()}},
+                                   PILOTE_ROUTINES_PING, {hote}, environnement));
 }
 } // namespace
 
@@ -290,8 +266,8 @@ TEST(RoutinesCommandes, FichierReleaseSansFinLuBorne)
     if (release.isEmpty())
         GTEST_SKIP() << "no release file to stand in for";
     // The first release file becomes /dev/zero: a text without end, made of NUL bytes.
-    const QByteArray sortie =
-        LanceDansUnEspaceDeMontage("/dev/zero", release, "-c", release, PILOTE_ROUTINES_RELEASE, {});
+    const QByteArray sortie = SortieOuRaison(LanceDansUnEspaceDeMontage(
+        {{Montage::kLien, "/dev/zero", release, "-c", release}}, PILOTE_ROUTINES_RELEASE, {}));
     if (sortie.startsWith("sauter"))
         GTEST_SKIP() << sortie.constData();
     const QList<QByteArray> lignes = sortie.split('\n');

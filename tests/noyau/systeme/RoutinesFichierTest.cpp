@@ -1,7 +1,7 @@
 // Single-file routines: the safe copy (never onto itself, never losing the old destination),
 // permissions by owner and effective user, types, contents, and the static helpers of vqz::Fichier.
 
-#include "OutilsTestsRoutines.h"
+#include "OutilsTests.h"
 
 #include "alerte/DAlerteDeleguay.h"
 #include "systeme/RoutinesFichier.h"

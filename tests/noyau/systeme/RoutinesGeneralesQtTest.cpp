@@ -1,7 +1,7 @@
 // General routines over Qt: the sleep (also under stray wake-ups), file readers, names, language,
 // HTML helpers, versions, random text, shared memory and dates.
 
-#include "OutilsTestsRoutines.h"
+#include "OutilsTests.h"
 
 #include "systeme/RoutinesGeneralesNoyauLinux.h"
 #include "systeme/RoutinesGeneralesQt.h"

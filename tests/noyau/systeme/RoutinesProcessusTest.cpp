@@ -1,6 +1,6 @@
 // Process look-up, the administrator test, commands and their output, clocks and memory figures.
 
-#include "OutilsTestsRoutines.h"
+#include "OutilsTests.h"
 
 #include "systeme/RoutinesGeneralesNoyauLinux.h"
 #include "systeme/RoutinesGeneralesQt.h"

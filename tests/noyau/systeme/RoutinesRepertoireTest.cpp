@@ -2,7 +2,7 @@
 // temporary names, and the recursive copy and erase of a tree with hidden files, links and odd
 // names.
 
-#include "OutilsTestsRoutines.h"
+#include "OutilsTests.h"
 
 #include "systeme/RoutinesRepertoire.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers of the routines' tests: files written in one call, environment variables and current
-// folder changed for one test and put back, and a folder of logging fake commands put first on PATH.
+// Helpers shared by the test executables: files written in one call, environment variables and
+// current folder changed for one test and put back, and a folder of logging fake commands put first
+// on PATH.
 
 #include <QByteArray>
 #include <QDir>
@@ -72,8 +73,8 @@ private:
 };
 
 // A temporary folder of fake commands, first on PATH while the object lives. Each fake appends its
-// arguments (NUL-separated) to <name>.log and its environment to <name>.env, then runs the real
-// command of that name when asked to.
+// name to ordre.log and its arguments (NUL-separated) to <name>.log, writes its environment to
+// <name>.env, then runs the real command of that name when asked to.
 class CommandesFactices
 {
 public:
@@ -87,9 +88,10 @@ public:
     // Must be called before Active.
     void Ajoute(const QString& nom, bool relaieVersLaVraie, const QByteArray& sortie = QByteArray())
     {
-        QString script = QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done >> '%1'\n"
+        QString script = QStringLiteral("#!/bin/sh\nprintf '%s\\0' '%3' >> '%4'\n"
+                                        "for a in \"$@\"; do printf '%s\\0' \"$a\"; done >> '%1'\n"
                                         "env -0 > '%2'\n")
-                             .arg(Journal(nom), Environnement(nom));
+                             .arg(Journal(nom), Environnement(nom), nom, JournalOrdre());
         if (!sortie.isEmpty())
             script += QStringLiteral("printf '%s\\n' '%1'\n").arg(QString::fromUtf8(sortie));
         if (relaieVersLaVraie)
@@ -123,6 +125,8 @@ public:
         return dossier_.filePath(nom + QStringLiteral(".env"));
     }
 
+    // The names of the fakes run so far, in order.
+    QStringList Ordre() const { return LisListe(JournalOrdre()); }
     // The arguments of every run so far, in order.
     QStringList Arguments(const QString& nom) const { return LisListe(Journal(nom)); }
     // The environment of the last run, name -> value.
@@ -153,6 +157,8 @@ public:
     }
 
 private:
+    QString JournalOrdre() const { return dossier_.filePath(QStringLiteral("ordre.log")); }
+
     static QStringList LisListe(const QString& chemin)
     {
         QFile fichier(chemin);
