@@ -218,18 +218,23 @@ UniChaine DonneNomBinaire(int pid)
 {
     if (pid == 0)
         pid = int(getpid());
-    const QByteArray lien = "/proc/" + QByteArray::number(pid) + "/exe";
+    const QByteArray cible = LisLienSymbolique("/proc/" + QByteArray::number(pid) + "/exe");
+    return cible.isEmpty() ? UniChaine() : UniChaine(QString::fromUtf8(cible));
+}
+
+QByteArray LisLienSymbolique(QByteArray const& lien)
+{
     // The whole target, however long: a cut path would name another file.
     std::vector<char> tampon(512);
     for (;;)
     {
         const ssize_t lu = readlink(lien.constData(), tampon.data(), tampon.size());
         if (lu <= 0)
-            return UniChaine();
+            return QByteArray();
         if (size_t(lu) < tampon.size())
-            return UniChaine(QString::fromUtf8(tampon.data(), int(lu)));
+            return QByteArray(tampon.data(), int(lu));
         if (tampon.size() >= (size_t(1) << 20))
-            return UniChaine();
+            return QByteArray();
         tampon.resize(tampon.size() * 2);
     }
 }

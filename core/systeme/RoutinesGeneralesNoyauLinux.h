@@ -8,6 +8,7 @@
 
 #include "texte/UniChaine.h"
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,9 @@ extern QProcessEnvironment env;
 
 // Path of the executable of process `pid` (0: the calling process); empty when unreadable.
 UniChaine DonneNomBinaire(int pid);
+// The whole target of the symbolic link `lien`, as stored (a relative target stays relative);
+// empty when `lien` is no readable link.
+QByteArray LisLienSymbolique(QByteArray const& lien);
 // Folder of the running executable.
 UniChaine DonneDossierApplication();
 // Id of the first process (in "/proc" order) whose program base name contains `nom`; -1 when none.
