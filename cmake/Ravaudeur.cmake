@@ -61,15 +61,16 @@ function(ravaudeur_tests nom dossier)
 endfunction()
 
 # Embedded resources of a target, with its gettext catalogs compiled at build time.
-#   ravaudeur_catalogues(<cible> <bundle> CATALOGUES <fichier.po>... [QRC <modele.qrc.in>])
-# Each <nom>.po is checked and compiled by msgfmt into <build folder>/<bundle>/fichiers/<nom>.mo.
+#   ravaudeur_catalogues(<cible> <bundle> CATALOGUES <fichier.po>... [NOMS <nom>...] [QRC <modele.qrc.in>])
+# Each <nom>.po is checked and compiled by msgfmt into <build folder>/<bundle>/fichiers/<nom>.mo;
+# NOMS, one per catalog, gives the .mo files other names (one source, embedded twice).
 # Without QRC, a resource file listing the catalogs as ":/fichiers/<nom>.mo" is written there;
 # with QRC, the template is configured (@ONLY) with @DOSSIER_CATALOGUES@ (the folder of the .mo
 # files), @DOSSIER_MODELE@ (the template's own folder) and @DOSSIER_TRADUCTIONS_QT@ (Qt's .qm
 # files). rcc compiles the result into the target as the bundle <bundle>. A static library drops
 # a registration that nothing references: its code calls Q_INIT_RESOURCE(<bundle>).
 function(ravaudeur_catalogues cible bundle)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "QRC" "CATALOGUES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "QRC" "CATALOGUES;NOMS")
   set(dossier ${CMAKE_CURRENT_BINARY_DIR}/${bundle})
   set(DOSSIER_CATALOGUES ${dossier}/fichiers)
   file(MAKE_DIRECTORY ${DOSSIER_CATALOGUES})
@@ -77,7 +78,11 @@ function(ravaudeur_catalogues cible bundle)
   set(entrees "")
   foreach(po ${arg_CATALOGUES})
     get_filename_component(po ${po} ABSOLUTE)
-    get_filename_component(nom ${po} NAME_WE)
+    if(arg_NOMS)
+      list(POP_FRONT arg_NOMS nom)
+    else()
+      get_filename_component(nom ${po} NAME_WE)
+    endif()
     set(mo ${DOSSIER_CATALOGUES}/${nom}.mo)
     add_custom_command(OUTPUT ${mo}
       COMMAND ${MSGFMT_EXECUTABLE} --check --output-file=${mo} ${po}

@@ -1,0 +1,8 @@
+#include "init/RessourcesScribane.h"
+
+#include <QtGlobal>
+
+void InitRessourcesLibOutilsScribane()
+{
+    Q_INIT_RESOURCE(ressourcesLibOutilsScribane);
+}

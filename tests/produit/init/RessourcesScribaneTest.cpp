@@ -1,0 +1,49 @@
+// The product library's bundle carries the tool's catalogs unchanged: what msgfmt makes of the
+// tool's own catalog sources now, byte for byte.
+
+#include "init/RessourcesScribane.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+QByteArray Contenu(const QString& chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
+struct Catalogue
+{
+    const char* ressource;
+    const char* source;
+};
+
+class RessourcesScribane : public testing::TestWithParam<Catalogue>
+{
+};
+
+TEST_P(RessourcesScribane, CatalogueDeLOutilOctetPourOctet)
+{
+    // Twice: a second registration changes nothing.
+    InitRessourcesLibOutilsScribane();
+    InitRessourcesLibOutilsScribane();
+    const QByteArray embarque = Contenu(QString::fromLatin1(GetParam().ressource));
+    ASSERT_FALSE(embarque.isEmpty()) << GetParam().ressource;
+
+    QTemporaryDir dossier;
+    const QString compile = dossier.filePath("catalogue.mo");
+    const QString source =
+        QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/../../resources/outil/") + GetParam().source;
+    ASSERT_EQ(QProcess::execute("msgfmt", {"--check", "--output-file=" + compile, source}), 0);
+    EXPECT_EQ(embarque, Contenu(compile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Langues, RessourcesScribane,
+                         testing::Values(Catalogue{":/fichiers/LibOutilsScribaneFr.mo", "fr.po"},
+                                         Catalogue{":/fichiers/LibOutilsScribaneEn.mo", "en.po"}));
+} // namespace
