@@ -4,6 +4,10 @@ missing from one of that component's catalogs (or has no translation there), and
 takes its id (or plural) from anything but string literals, which the check cannot read.
 
 verifie_catalogues.py --poignee gLocalePourNoyau --sources core --po a.po --po b.po
+
+With --memes-ids, the catalogs must also hold the same entries (context, id and plural), each one
+translated and none fuzzy, so that an id added to one catalog only is caught before any code uses
+it. With --aucun-appel-permis, sources that translate nothing through the handle yet are no error.
 """
 import argparse
 import pathlib
@@ -188,15 +192,41 @@ def entrees_po(chemin):
     return entrees
 
 
+def decris(contexte, ident, pluriel):
+    return f'{ident!r}' + (f' (plural {pluriel!r})' if pluriel else '') + \
+        (f' in context {contexte!r}' if contexte else '')
+
+
+def ecarts_entre_catalogues(chemins):
+    """Number of entries that some catalog lacks, or leaves untranslated or fuzzy; each one said."""
+    entrees = {po: entrees_po(po) for po in chemins}
+    toutes = set().union(*(e.keys() for e in entrees.values()))
+    ecarts = 0
+    for cle in sorted(toutes, key=str):
+        ou = [po for po in chemins if cle in entrees[po]]
+        for po in chemins:
+            if cle not in entrees[po]:
+                ecarts += 1
+                print(f'{po}: lacks {decris(*cle)}, which {ou[0]} holds', file=sys.stderr)
+            elif not entrees[po][cle] or any(t == '' for t in entrees[po][cle]):
+                ecarts += 1
+                print(f'{po}: {decris(*cle)} is untranslated or fuzzy', file=sys.stderr)
+    print(f'{len(toutes)} entries compared across {len(chemins)} catalogs')
+    return ecarts
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument('--poignee', required=True)
     p.add_argument('--sources', action='append', required=True)
     p.add_argument('--po', action='append', required=True)
+    p.add_argument('--memes-ids', action='store_true')
+    p.add_argument('--aucun-appel-permis', action='store_true')
     args = p.parse_args()
 
+    ecarts = ecarts_entre_catalogues(args.po) if args.memes_ids else 0
     utilises, illisibles = ids_du_code(args.sources, args.poignee)
-    if not utilises and not illisibles:
+    if not utilises and not illisibles and not args.aucun_appel_permis:
         print(f'no message id translated through {args.poignee} was found', file=sys.stderr)
         return 1
     manquants = len(illisibles)
@@ -212,7 +242,7 @@ def main():
                     (f' in context {contexte!r}' if contexte else '')
                 print(f'{po}: missing {quoi}, used at {ou[0]}', file=sys.stderr)
     print(f'{len(utilises)} message ids of {args.poignee} checked against {len(args.po)} catalogs')
-    return 1 if manquants else 0
+    return 1 if manquants or ecarts else 0
 
 
 if __name__ == '__main__':
