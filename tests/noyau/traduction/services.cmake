@@ -36,6 +36,13 @@ add_test(NAME TraductionCatalogues.DetecteUneEntreeFloue
     --po ${CMAKE_CURRENT_LIST_DIR}/fixtures/catalogue_flou/NoyauFlou.po)
 set_tests_properties(TraductionCatalogues.DetecteUneEntreeFloue PROPERTIES
   PASS_REGULAR_EXPRESSION "NoyauFlou.po: missing 'français', used at")
+# ... and reads the context of a plural call past its count.
+add_test(NAME TraductionCatalogues.LitLeContexteDUnPluriel
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/verifie_catalogues.py
+    --poignee gLocalePourNoyau --sources ${CMAKE_CURRENT_LIST_DIR}/fixtures/code_pluriel ${catalogues_noyau})
+set_tests_properties(TraductionCatalogues.LitLeContexteDUnPluriel PROPERTIES
+  PASS_REGULAR_EXPRESSION "missing 'un fichier' \\(plural '\\{1\\} fichiers'\\) in context 'Contexte pluriel'")
 set_tests_properties(TraductionCatalogues.NoyauComplet TraductionCatalogues.DetecteUnIdManquant
   TraductionCatalogues.DetecteUnIdIllisible TraductionCatalogues.DetecteUneEntreeFloue
+  TraductionCatalogues.LitLeContexteDUnPluriel
   PROPERTIES LABELS ${nom})

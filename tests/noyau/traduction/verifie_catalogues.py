@@ -120,9 +120,11 @@ def ids_du_code(dossiers, poignee):
                 if ident is None or (pluriel_attendu and pluriel is None):
                     illisibles.append(f'{fichier}:{ligne}')
                     continue
-                    # The count.
+                if pluriel_attendu:
+                    # The count, up to the comma before a context.
+                    pos = virgule(texte, pos)
                     profondeur = 0
-                    while pos < len(texte):
+                    while pos is not None and pos < len(texte):
                         c = texte[pos]
                         if c in '([{':
                             profondeur += 1
@@ -133,6 +135,9 @@ def ids_du_code(dossiers, poignee):
                         elif c == ',' and profondeur == 0:
                             break
                         pos += 1
+                    if pos is None:
+                        trouves.setdefault((None, ident, pluriel), []).append(f'{fichier}:{ligne}')
+                        continue
                 contexte = None
                 suite = virgule(texte, pos)
                 if suite is not None:
