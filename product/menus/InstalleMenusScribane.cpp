@@ -109,9 +109,9 @@ bool InstalleMenusScribane(UniChaine dossierScribane, UniChaine dossierModeles)
     for (int taille : {16, 32, 128})
     {
         const QString texteTaille = QString::number(taille);
-        Execute(icones, {QStringLiteral("install"), QStringLiteral("--size"), texteTaille,
-                         dossierMenu + QStringLiteral("/fiole_") + texteTaille + QStringLiteral(".png"),
-                         kNomIcones});
+        Execute(icones,
+                {QStringLiteral("install"), QStringLiteral("--size"), texteTaille,
+                 dossierMenu + QStringLiteral("/fiole_") + texteTaille + QStringLiteral(".png"), kNomIcones});
     }
 
     QString menus;
