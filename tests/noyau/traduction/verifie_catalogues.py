@@ -239,13 +239,11 @@ def main():
         print(f'{ou}: message id through {args.poignee} is not a string literal', file=sys.stderr)
     for po in args.po:
         entrees = entrees_po(po)
-        for (contexte, ident, pluriel), ou in sorted(utilises.items(), key=lambda e: str(e[0])):
-            traductions = entrees.get((contexte, ident, pluriel))
+        for cle, ou in sorted(utilises.items(), key=lambda e: str(e[0])):
+            traductions = entrees.get(cle)
             if not traductions or any(t == '' for t in traductions):
                 manquants += 1
-                quoi = f'{ident!r}' + (f' (plural {pluriel!r})' if pluriel else '') + \
-                    (f' in context {contexte!r}' if contexte else '')
-                print(f'{po}: missing {quoi}, used at {ou[0]}', file=sys.stderr)
+                print(f'{po}: missing {decris(*cle)}, used at {ou[0]}', file=sys.stderr)
     print(f'{len(utilises)} message ids of {args.poignee} checked against {len(args.po)} catalogs')
     return 1 if manquants or ecarts else 0
 
