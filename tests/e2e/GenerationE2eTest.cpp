@@ -766,6 +766,56 @@ TEST_F(GenerationE2e, TacheEnEchecSansPaquet)
     EXPECT_TRUE(Contenu(temporaire).isEmpty());
 }
 
+// Each action's path, type and patch bytes.
+QMap<QString, QByteArray> Patchs(Tache const& tache)
+{
+    ControleurMiseAJour modele;
+    QMap<QString, QByteArray> patchs;
+    if (!LisPaquet(modele, Lis(tache.controle), Lis(tache.donnees)))
+        return patchs;
+    for (Action const& action : modele.listeActions)
+        patchs[QString(action.chemin)] =
+            QByteArray::number(action.type) + ":" +
+            QByteArray(modele.tamponDonnees.get() + action.position, action.longueur);
+    return patchs;
+}
+
+// Eight large changed binaries under an address-space limit too small for all their differs at
+// once (the pool's threads take their share of it too): the differs wait for memory, and the
+// package is the one made without the limit.
+TEST_F(GenerationE2e, BudgetMemoireSousUneLimite)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+#else
+    int const taille = 10 << 20;
+    for (int i = 0; i < 8; ++i)
+    {
+        QByteArray const vieux = Octets(taille, 100 + i);
+        QByteArray neuf = vieux;
+        for (int k = 0; k < 20; ++k)
+            neuf[(k * 7919 + i) * 4099 % taille] = char(neuf[(k * 7919 + i) * 4099 % taille] ^ 0x55);
+        neuf.insert(1000 * (i + 1), Octets(5000, 200 + i));
+        Ecris(ancien + QStringLiteral("/f%1.bin").arg(i), vieux);
+        Ecris(nouveau + QStringLiteral("/f%1.bin").arg(i), neuf);
+    }
+    Tache libre = TacheDeBase();
+    Resultat const sansLimite = Genere(libre);
+    ASSERT_EQ(sansLimite.statut, 0) << sansLimite.erreurs.toStdString();
+    QMap<QString, QByteArray> const attendu = Patchs(libre);
+    ASSERT_EQ(attendu.size(), 8);
+
+    Tache limitee = TacheDeBase();
+    limitee.donnees = base + "/limite.donnees";
+    limitee.controle = base + "/limite.controle";
+    EcrisTache(base + "/tache.ini", limitee);
+    Resultat const r = Lance({"-g", base + "/tache.ini"}, temporaire, {}, {}, "ulimit -v 1600000");
+    ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
+    EXPECT_TRUE(Patchs(limitee) == attendu);
+    EXPECT_TRUE(Contenu(temporaire).isEmpty());
+#endif
+}
+
 // A run that cannot make its work folder stops before reading anything.
 TEST_F(GenerationE2e, DossierDeTravailImpossible)
 {
