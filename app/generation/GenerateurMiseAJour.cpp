@@ -241,6 +241,7 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
 
     // Each patch is named after its pair's place in the list, in one flat folder: no tree name
     // can reach such a name, nor a folder's name of the tree.
+    modele.fichiersPatchs.clear();
     int numero = 0;
     for (PaireDeFichiers const* paire : qAsConst(listePaires))
     {
