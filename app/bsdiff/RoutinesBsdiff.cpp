@@ -12,11 +12,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -541,49 +545,186 @@ int64_t Cherche(const Indice* I, const Donnees& ancien, const Donnees& nouveau, 
     return pFin;
 }
 
-void EcrisBloc(BZFILE* bz, unsigned char* donnees, int64_t n)
+// One bzip2 stream (block size 9, default work factor, as BZ2_bzWriteOpen makes it) compressed
+// into memory from what it is given. A large one is compressed by a thread of its own while the
+// scan goes on; the bytes are the same either way (bzip2's blocks do not depend on how the input
+// is handed over).
+class Flux
 {
-    int erreur = BZ_OK;
-    for (int64_t fait = 0; fait < n;)
+public:
+    explicit Flux(bool filAPart) : aPart(filAPart)
     {
-        const int morceau = static_cast<int>(std::min<int64_t>(n - fait, int64_t(1) << 30));
-        BZ2_bzWrite(&erreur, bz, donnees + fait, morceau);
+        std::memset(&bz, 0, sizeof bz);
+        const int erreur = BZ2_bzCompressInit(&bz, 9, 0, 0);
+        if (erreur != BZ_OK)
+            Echoue(false, "BZ2_bzWriteOpen, bz2err = %d", erreur);
+        courant.reserve(kMorceau);
+        if (filAPart)
+            fil = std::thread([this] { Travaille(); });
+    }
+
+    ~Flux()
+    {
+        if (fil.joinable())
+        {
+            {
+                std::lock_guard<std::mutex> verrouille(verrou);
+                arrete = true;
+            }
+            change.notify_all();
+            fil.join();
+        }
+        BZ2_bzCompressEnd(&bz);
+    }
+
+    Flux(const Flux&) = delete;
+    Flux& operator=(const Flux&) = delete;
+
+    void Ajoute(const unsigned char* d, size_t n)
+    {
+        while (n > 0)
+        {
+            const size_t k = std::min(n, kMorceau - courant.size());
+            courant.insert(courant.end(), d, d + k);
+            d += k;
+            n -= k;
+            if (courant.size() == kMorceau)
+                Envoie();
+        }
+    }
+
+    // Ends the stream; its compressed bytes are then in Octets().
+    void Termine()
+    {
+        Envoie();
+        if (aPart)
+        {
+            {
+                std::lock_guard<std::mutex> verrouille(verrou);
+                fini = true;
+            }
+            change.notify_all();
+            fil.join();
+        }
+        else
+            Compresse(nullptr, 0, BZ_FINISH);
+        if (erreur != BZ_OK)
+            Echoue(false,
+                   erreur == BZ_MEM_ERROR ? "BZ2_bzWrite, bz2err = %d" : "BZ2_bzWriteClose, bz2err = %d",
+                   erreur);
+    }
+
+    const std::vector<unsigned char>& Octets() const { return sortie; }
+
+private:
+    static constexpr size_t kMorceau = size_t(1) << 20;
+    static constexpr size_t kEnAttenteMax = 8;
+
+    void Envoie()
+    {
+        if (courant.empty())
+            return;
+        if (!aPart)
+        {
+            Compresse(courant.data(), courant.size(), BZ_RUN);
+            courant.clear();
+            if (erreur != BZ_OK)
+                Echoue(false, "BZ2_bzWrite, bz2err = %d", erreur);
+            return;
+        }
+        std::vector<unsigned char> morceau;
+        morceau.reserve(kMorceau);
+        morceau.swap(courant);
+        std::unique_lock<std::mutex> verrouille(verrou);
+        libre.wait(verrouille, [this] { return enAttente.size() < kEnAttenteMax || erreur != BZ_OK; });
         if (erreur != BZ_OK)
             Echoue(false, "BZ2_bzWrite, bz2err = %d", erreur);
-        fait += morceau;
+        enAttente.push_back(std::move(morceau));
+        verrouille.unlock();
+        change.notify_one();
     }
-}
 
-BZFILE* OuvreEcrivain(FILE* f)
-{
+    void Travaille()
+    {
+        for (;;)
+        {
+            std::vector<unsigned char> morceau;
+            bool dernier = false;
+            {
+                std::unique_lock<std::mutex> verrouille(verrou);
+                change.wait(verrouille, [this] { return !enAttente.empty() || fini || arrete; });
+                if (arrete)
+                    return;
+                if (!enAttente.empty())
+                {
+                    morceau = std::move(enAttente.front());
+                    enAttente.pop_front();
+                }
+                else
+                    dernier = true;
+            }
+            libre.notify_one();
+            int resultat = BZ_OK;
+            try
+            {
+                resultat = dernier ? Compresse(nullptr, 0, BZ_FINISH)
+                                   : Compresse(morceau.data(), morceau.size(), BZ_RUN);
+            }
+            catch (const std::bad_alloc&)
+            {
+                resultat = BZ_MEM_ERROR;
+            }
+            if (resultat != BZ_OK || dernier)
+            {
+                std::lock_guard<std::mutex> verrouille(verrou);
+                erreur = resultat;
+                libre.notify_all();
+                return;
+            }
+        }
+    }
+
+    // Runs bzip2 over d[0, n) (BZ_RUN) or to the end of the stream (BZ_FINISH); records and
+    // returns the status (BZ_OK when done).
+    int Compresse(const unsigned char* d, size_t n, int action)
+    {
+        unsigned char tampon[1 << 16];
+        bz.next_in = const_cast<char*>(reinterpret_cast<const char*>(d));
+        bz.avail_in = static_cast<unsigned>(n);
+        for (;;)
+        {
+            bz.next_out = reinterpret_cast<char*>(tampon);
+            bz.avail_out = sizeof tampon;
+            const int r = BZ2_bzCompress(&bz, action);
+            sortie.insert(sortie.end(), tampon, tampon + (sizeof tampon - bz.avail_out));
+            if (action == BZ_FINISH ? r == BZ_STREAM_END : (r == BZ_RUN_OK && bz.avail_in == 0))
+                return BZ_OK;
+            if (r != BZ_RUN_OK && r != BZ_FINISH_OK)
+            {
+                if (!aPart)
+                    erreur = r;
+                return r;
+            }
+        }
+    }
+
+    const bool aPart;
+    bz_stream bz;
+    std::vector<unsigned char> courant;
+    std::vector<unsigned char> sortie;
+    std::thread fil;
+    std::mutex verrou;
+    std::condition_variable change, libre;
+    std::deque<std::vector<unsigned char>> enAttente;
+    bool fini = false, arrete = false;
     int erreur = BZ_OK;
-    BZFILE* bz = BZ2_bzWriteOpen(&erreur, f, 9, 0, 0);
-    if (erreur != BZ_OK)
-        Echoue(false, "BZ2_bzWriteOpen, bz2err = %d", erreur);
-    return bz;
-}
+};
 
-void FermeEcrivain(BZFILE* bz)
-{
-    int erreur = BZ_OK;
-    BZ2_bzWriteClose(&erreur, bz, 0, nullptr, nullptr);
-    if (erreur != BZ_OK)
-        Echoue(false, "BZ2_bzWriteClose, bz2err = %d", erreur);
-}
-
-int64_t Position(FILE* f)
-{
-    const off_t p = ftello(f);
-    if (p == -1)
-        Echoue(true, "ftello");
-    return p;
-}
-
-// Walks the new data, writes the control triples to bz and fills the diff and extra buffers.
+// Walks the new data and hands the control triples, the diff bytes and the extra bytes to their
+// three streams.
 template <class Indice>
 void Balaye(const Indice* I, const unsigned char* ancien, int64_t tailleAncien, const unsigned char* nouveau,
-            int64_t tailleNouveau, unsigned char* diff, int64_t& lgDiff, unsigned char* extra,
-            int64_t& lgExtra, BZFILE* bz)
+            int64_t tailleNouveau, Flux& controle, Flux& diff, Flux& extra)
 {
     const Donnees dAncien{ancien, tailleAncien, Plages(ancien, tailleAncien)};
     const Donnees dNouveau{nouveau, tailleNouveau, Plages(nouveau, tailleNouveau)};
@@ -671,19 +812,25 @@ void Balaye(const Indice* I, const unsigned char* ancien, int64_t tailleAncien, 
             lgArriere -= coupe;
         }
 
-        for (int64_t i = 0; i < lgAvant; ++i)
-            diff[lgDiff + i] = static_cast<unsigned char>(nouveau[dernierScan + i] - ancien[dernierePos + i]);
+        for (int64_t fait = 0; fait < lgAvant;)
+        {
+            unsigned char octets[4096];
+            const int64_t n = std::min<int64_t>(lgAvant - fait, sizeof octets);
+            for (int64_t i = 0; i < n; ++i)
+                octets[i] = static_cast<unsigned char>(nouveau[dernierScan + fait + i] -
+                                                       ancien[dernierePos + fait + i]);
+            diff.Ajoute(octets, static_cast<size_t>(n));
+            fait += n;
+        }
         const int64_t nExtra = (scan - lgArriere) - (dernierScan + lgAvant);
         if (nExtra > 0)
-            std::memcpy(extra + lgExtra, nouveau + dernierScan + lgAvant, static_cast<size_t>(nExtra));
-        lgDiff += lgAvant;
-        lgExtra += nExtra;
+            extra.Ajoute(nouveau + dernierScan + lgAvant, static_cast<size_t>(nExtra));
 
         unsigned char triple[24];
         offtout(lgAvant, triple);
         offtout(nExtra, triple + 8);
         offtout((pos - lgArriere) - (dernierePos + lgAvant), triple + 16);
-        EcrisBloc(bz, triple, sizeof triple);
+        controle.Ajoute(triple, sizeof triple);
 
         dernierScan = scan - lgArriere;
         dernierePos = pos - lgArriere;
@@ -727,33 +874,6 @@ struct FermeFichier
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-// Abandons a bzip2 writer left open by a failure.
-class Ecrivain
-{
-public:
-    explicit Ecrivain(FILE* f) : bz(OuvreEcrivain(f)) {}
-    ~Ecrivain()
-    {
-        if (bz)
-        {
-            int erreur = BZ_OK;
-            BZ2_bzWriteClose(&erreur, bz, 1, nullptr, nullptr);
-        }
-    }
-    Ecrivain(const Ecrivain&) = delete;
-    Ecrivain& operator=(const Ecrivain&) = delete;
-    BZFILE* get() const { return bz; }
-    void Ferme()
-    {
-        BZFILE* const b = bz;
-        bz = nullptr;
-        FermeEcrivain(b);
-    }
-
-private:
-    BZFILE* bz;
-};
-
 template <class Indice>
 void Ecris(const Indice* I, const Octets& ancien, int64_t tailleAncien, const char* cheminNouveau,
            const char* cheminPatch)
@@ -762,48 +882,34 @@ void Ecris(const Indice* I, const Octets& ancien, int64_t tailleAncien, const ch
     int64_t tailleNouveau = 0;
     if (!detail::LisFichierEntier(cheminNouveau, nouveau, tailleNouveau))
         Echoue(true, "%s", cheminNouveau);
-    Octets diff = detail::Reserve(tailleNouveau);
-    Octets extra = detail::Reserve(tailleNouveau);
-    if (!diff || !extra)
-        Echoue(true, nullptr);
 
     std::unique_ptr<FILE, FermeFichier> patch(std::fopen(cheminPatch, "w+be"));
     if (!patch)
         Echoue(true, "%s", cheminPatch);
 
+    // The three streams are compressed while the scan makes them; a small file is not worth the
+    // threads.
+    const bool enParallele = tailleNouveau >= (int64_t(4) << 20);
+    Flux controle(false), diff(enParallele), extra(enParallele);
+    Balaye(I, ancien.get(), tailleAncien, nouveau.get(), tailleNouveau, controle, diff, extra);
+    nouveau.reset();
+    controle.Termine();
+    diff.Termine();
+    extra.Termine();
+
     unsigned char entete[32];
     std::memcpy(entete, "BSDIFF40", 8);
-    offtout(0, entete + 8);
-    offtout(0, entete + 16);
+    offtout(static_cast<int64_t>(controle.Octets().size()), entete + 8);
+    offtout(static_cast<int64_t>(diff.Octets().size()), entete + 16);
     offtout(tailleNouveau, entete + 24);
-    if (std::fwrite(entete, 32, 1, patch.get()) != 1)
-        Echoue(true, "fwrite(%s)", cheminPatch);
-
-    int64_t lgDiff = 0, lgExtra = 0;
+    for (const std::vector<unsigned char>* bloc : {static_cast<const std::vector<unsigned char>*>(nullptr),
+                                                   &controle.Octets(), &diff.Octets(), &extra.Octets()})
     {
-        Ecrivain bz(patch.get());
-        Balaye(I, ancien.get(), tailleAncien, nouveau.get(), tailleNouveau, diff.get(), lgDiff, extra.get(),
-               lgExtra, bz.get());
-        bz.Ferme();
+        const unsigned char* d = bloc ? bloc->data() : entete;
+        const size_t n = bloc ? bloc->size() : sizeof entete;
+        if (n > 0 && std::fwrite(d, n, 1, patch.get()) != 1)
+            Echoue(true, "fwrite(%s)", cheminPatch);
     }
-    const int64_t finControle = Position(patch.get());
-    offtout(finControle - 32, entete + 8);
-    {
-        Ecrivain bz(patch.get());
-        EcrisBloc(bz.get(), diff.get(), lgDiff);
-        bz.Ferme();
-    }
-    offtout(Position(patch.get()) - finControle, entete + 16);
-    {
-        Ecrivain bz(patch.get());
-        EcrisBloc(bz.get(), extra.get(), lgExtra);
-        bz.Ferme();
-    }
-
-    if (fseeko(patch.get(), 0, SEEK_SET) != 0)
-        Echoue(true, "fseeko");
-    if (std::fwrite(entete, 32, 1, patch.get()) != 1)
-        Echoue(true, "fwrite(%s)", cheminPatch);
     if (std::fclose(patch.release()) != 0)
         Echoue(true, "fclose");
 }
