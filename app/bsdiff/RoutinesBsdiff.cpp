@@ -11,7 +11,9 @@
 #include <divsufsort64.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdint>
@@ -720,6 +722,190 @@ private:
     int erreur = BZ_OK;
 };
 
+// Differs running at once in this process: the threads that search ahead share the cores.
+std::atomic<int> gDiffersActifs{0};
+
+// The searches of the scan, run ahead on other threads. A search depends only on its position
+// in the new file, and the scan asks for runs of consecutive positions: while it walks one run,
+// helpers search the next positions, and the scan takes their results in order (or searches
+// itself what is not ready). Results are the same as the scan's own searches.
+template <class Indice> class Devin
+{
+public:
+    Devin(const Indice* I, const Donnees& ancien, const Donnees& nouveau, int fils)
+        : I(I), ancien(ancien), nouveau(nouveau), cases(kFenetre)
+    {
+        for (int k = 0; k < fils; ++k)
+            aides.emplace_back([this, k] { Aide(k); });
+    }
+
+    ~Devin()
+    {
+        arret = true;
+        {
+            std::lock_guard<std::mutex> verrouille(verrou);
+        }
+        reveil.notify_all();
+        for (std::thread& t : aides)
+            t.join();
+    }
+
+    Devin(const Devin&) = delete;
+    Devin& operator=(const Devin&) = delete;
+
+    int64_t Cherche(int64_t scan, int64_t& position)
+    {
+        if (aides.empty())
+            return RoutinesBsdiff::Cherche(I, ancien, nouveau, scan, position);
+        if (scan != attendu)
+        {
+            // A new run: the helpers start over just after it, a little way ahead at first.
+            debutSuite = scan;
+            prochain.store(scan + 1, std::memory_order_relaxed);
+        }
+        attendu = scan + 1;
+        const int64_t avance = std::min<int64_t>(kFenetre - 1, 2 * (scan - debutSuite) + 4);
+        const int64_t fin = std::min(scan + 1 + avance, nouveau.taille);
+        if (limite.exchange(fin, std::memory_order_acq_rel) < fin)
+            Reveille();
+        int64_t lg = 0;
+        if (!Lis(scan, lg, position))
+            lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, scan, position);
+        // Where the scan stops here, its next search is just after this match: a helper follows
+        // that chain of matches ahead (identical stretches are walked this way, match after match).
+        const int64_t suite = scan + lg;
+        if (lg > 0 && suite < nouveau.taille &&
+            cases[static_cast<size_t>(suite % kFenetre)].position.load(std::memory_order_acquire) != suite &&
+            enChaine.load(std::memory_order_acquire) != suite)
+        {
+            chaine.store(suite, std::memory_order_release);
+            Reveille();
+        }
+        return lg;
+    }
+
+private:
+    static constexpr int64_t kFenetre = 1024;
+
+    struct Case
+    {
+        std::atomic<int64_t> position{-1};
+        int64_t lg = 0, pos = 0;
+        std::mutex verrou;
+    };
+
+    void Reveille()
+    {
+        if (dormeurs.load(std::memory_order_acquire) > 0)
+        {
+            std::lock_guard<std::mutex> verrouille(verrou);
+            reveil.notify_all();
+        }
+    }
+
+    bool Lis(int64_t p, int64_t& lg, int64_t& position)
+    {
+        Case& c = cases[static_cast<size_t>(p % kFenetre)];
+        if (c.position.load(std::memory_order_acquire) != p)
+            return false;
+        std::lock_guard<std::mutex> verrouille(c.verrou);
+        if (c.position.load(std::memory_order_relaxed) != p)
+            return false;
+        lg = c.lg;
+        position = c.pos;
+        return true;
+    }
+
+    void Ecris(int64_t p, int64_t lg, int64_t pos)
+    {
+        Case& c = cases[static_cast<size_t>(p % kFenetre)];
+        std::lock_guard<std::mutex> verrouille(c.verrou);
+        c.lg = lg;
+        c.pos = pos;
+        c.position.store(p, std::memory_order_release);
+    }
+
+    // Follows the chain of matches from q, a bounded way, until the scan points elsewhere.
+    void SuisChaine(int64_t q)
+    {
+        for (int pas = 0; pas < 64 && !arret.load(std::memory_order_relaxed); ++pas)
+        {
+            enChaine.store(q, std::memory_order_release);
+            int64_t pos = 0;
+            const int64_t lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, q, pos);
+            Ecris(q, lg, pos);
+            enChaine.store(-1, std::memory_order_release);
+            if (lg == 0 || q + lg >= nouveau.taille || chaine.load(std::memory_order_acquire) != -1)
+                return;
+            q += lg;
+        }
+    }
+
+    void Aide(int rang)
+    {
+        const int coeurs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        int vides = 0;
+        while (!arret.load(std::memory_order_relaxed))
+        {
+            // With other differs at work, this helper leaves its core to them.
+            const int actifs = std::max(1, gDiffersActifs.load(std::memory_order_relaxed));
+            int64_t p = prochain.load(std::memory_order_relaxed);
+            const bool permis = rang < coeurs / actifs - 1;
+            if (permis && chaine.load(std::memory_order_relaxed) >= 0)
+            {
+                const int64_t q = chaine.exchange(-1, std::memory_order_acq_rel);
+                if (q >= 0)
+                {
+                    SuisChaine(q);
+                    vides = 0;
+                    continue;
+                }
+            }
+            if (!permis || p >= limite.load(std::memory_order_acquire))
+            {
+                if (++vides < 2000)
+                {
+                    std::this_thread::yield();
+                    continue;
+                }
+                std::unique_lock<std::mutex> verrouille(verrou);
+                dormeurs.fetch_add(1, std::memory_order_acq_rel);
+                reveil.wait_for(verrouille, std::chrono::milliseconds(permis ? 50 : 200));
+                dormeurs.fetch_sub(1, std::memory_order_acq_rel);
+                vides = 0;
+                continue;
+            }
+            vides = 0;
+            if (!prochain.compare_exchange_weak(p, p + 1, std::memory_order_relaxed))
+                continue;
+            int64_t pos = 0;
+            const int64_t lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, p, pos);
+            Ecris(p, lg, pos);
+        }
+    }
+
+    const Indice* const I;
+    const Donnees& ancien;
+    const Donnees& nouveau;
+    std::vector<Case> cases;
+    std::vector<std::thread> aides;
+    std::atomic<int64_t> prochain{0}, limite{0};
+    // The next position of the chain of matches to follow (-1: none), the one being searched.
+    std::atomic<int64_t> chaine{-1}, enChaine{-1};
+    std::atomic<int> dormeurs{0};
+    std::atomic<bool> arret{false};
+    std::mutex verrou;
+    std::condition_variable reveil;
+    int64_t attendu = -1, debutSuite = 0;
+};
+
+// Counts a running differ for the helpers of the others.
+struct DifferActif
+{
+    DifferActif() { ++gDiffersActifs; }
+    ~DifferActif() { --gDiffersActifs; }
+};
+
 // Walks the new data and hands the control triples, the diff bytes and the extra bytes to their
 // three streams.
 template <class Indice>
@@ -728,6 +914,12 @@ void Balaye(const Indice* I, const unsigned char* ancien, int64_t tailleAncien, 
 {
     const Donnees dAncien{ancien, tailleAncien, Plages(ancien, tailleAncien)};
     const Donnees dNouveau{nouveau, tailleNouveau, Plages(nouveau, tailleNouveau)};
+    // Helpers only where the searches are many and slow.
+    const int coeurs = static_cast<int>(std::thread::hardware_concurrency());
+    const int fils = tailleNouveau >= (int64_t(4) << 20) && tailleAncien >= (int64_t(1) << 20)
+                         ? std::max(0, std::min(coeurs - 1, 15))
+                         : 0;
+    Devin<Indice> devin(I, dAncien, dNouveau, fils);
     int64_t scan = 0, lg = 0, pos = 0;
     int64_t dernierScan = 0, dernierePos = 0, dernierDecalage = 0;
     auto concordeAvant = [&](int64_t j)
@@ -744,7 +936,7 @@ void Balaye(const Indice* I, const unsigned char* ancien, int64_t tailleAncien, 
         int64_t compte = scan; // score counts the bytes of [scan, compte) that match under it
         for (; scan < tailleNouveau; ++scan)
         {
-            lg = Cherche(I, dAncien, dNouveau, scan, pos);
+            lg = devin.Cherche(scan, pos);
             for (; compte < scan + lg; ++compte)
                 if (concordeAvant(compte))
                     ++score;
@@ -916,6 +1108,7 @@ void Ecris(const Indice* I, const Octets& ancien, int64_t tailleAncien, const ch
 
 void DiffereOuEchoue(const char* cheminAncien, const char* cheminNouveau, const char* cheminPatch)
 {
+    const DifferActif actif;
     Octets ancien;
     int64_t tailleAncien = 0;
     if (std::strcmp(cheminAncien, "/dev/null") == 0)
