@@ -504,12 +504,54 @@ int64_t Prefixe(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int6
     }
 }
 
+// The first steps of every binary search over the suffix array: for the midpoints of its first
+// levels, the suffix's position and its first 8 bytes (zero after its end), in one small array
+// that stays in cache; node k's two children are 2k (the match is before) and 2k + 1.
+struct Etape
+{
+    int64_t o;
+    uint64_t tete;
+};
+
+inline uint64_t Tete(const unsigned char* d, int64_t n)
+{
+    uint64_t x = 0;
+    std::memcpy(&x, d, static_cast<size_t>(std::min<int64_t>(n, 8)));
+    return x;
+}
+
+template <class Indice> std::vector<Etape> PremiersPas(const Indice* I, const Donnees& ancien)
+{
+    constexpr int kNiveaux = 14;
+    std::vector<Etape> table(size_t(1) << kNiveaux, Etape{0, 0});
+    struct Noeud
+    {
+        size_t k;
+        int64_t debut, fin;
+    };
+    std::vector<Noeud> pile = {{1, 0, ancien.taille}};
+    while (!pile.empty())
+    {
+        const Noeud n = pile.back();
+        pile.pop_back();
+        if (n.k >= table.size() || n.fin - n.debut < 2)
+            continue;
+        const int64_t milieu = n.debut + (n.fin - n.debut) / 2;
+        const int64_t o = I[milieu];
+        table[n.k] = {o, Tete(ancien.octets + o, ancien.taille - o)};
+        pile.push_back({2 * n.k, n.debut, milieu});
+        pile.push_back({2 * n.k + 1, milieu, n.fin});
+    }
+    return table;
+}
+
 // Longest match of new[scan...] in the old data by binary search over the suffix array. Every
 // suffix between the two bounds shares with it at least the shorter of the bounds' common
-// prefixes, so each comparison starts there.
+// prefixes, so each comparison starts there. The first steps read 'pas' while the prefix known
+// is shorter than its 8 bytes; they give the same prefix lengths as the suffixes themselves.
 template <class Indice>
-int64_t Cherche(const Indice* I, const Donnees& ancien, const Donnees& nouveau, int64_t scan,
-                int64_t& position)
+int64_t Cherche(const Indice* I, const Donnees& ancien, const Donnees& nouveau, const std::vector<Etape>& pas,
+                int64_t scan, int64_t& position)
 {
     const int64_t tailleMotif = nouveau.taille - scan;
     auto prefixeDe = [&](int64_t k, int64_t deja)
@@ -517,16 +559,42 @@ int64_t Cherche(const Indice* I, const Donnees& ancien, const Donnees& nouveau, 
         const int64_t p = I[k];
         return Prefixe(ancien, p, nouveau, scan, deja, std::min(ancien.taille - p, tailleMotif));
     };
+    const uint64_t motif = Tete(nouveau.octets + scan, tailleMotif);
+    size_t k = 1;
     int64_t debut = 0, fin = ancien.taille;
     int64_t pDebut = prefixeDe(debut, 0);
     int64_t pFin = prefixeDe(fin, 0);
     while (fin - debut >= 2)
     {
         const int64_t milieu = debut + (fin - debut) / 2;
-        const int64_t p = prefixeDe(milieu, std::min(pDebut, pFin));
-        const int64_t o = I[milieu];
-        const bool avant =
-            p < std::min(ancien.taille - o, tailleMotif) && ancien.octets[o + p] < nouveau.octets[scan + p];
+        const int64_t deja = std::min(pDebut, pFin);
+        bool avant;
+        int64_t p;
+        if (k < pas.size() && deja < 8)
+        {
+            const int64_t o = pas[k].o;
+            const int64_t limite = std::min(ancien.taille - o, tailleMotif);
+            const uint64_t x = pas[k].tete ^ motif;
+            const int64_t communs = x ? (__builtin_ctzll(x) >> 3) : 8;
+            if (communs < 8 || limite <= 8)
+                p = std::min(communs, limite);
+            else
+                p = Prefixe(ancien, o, nouveau, scan, 8, limite);
+            if (p >= limite)
+                avant = false;
+            else if (p < 8)
+                avant = ((pas[k].tete >> (8 * p)) & 0xFF) < ((motif >> (8 * p)) & 0xFF);
+            else
+                avant = ancien.octets[o + p] < nouveau.octets[scan + p];
+        }
+        else
+        {
+            p = prefixeDe(milieu, deja);
+            const int64_t o = I[milieu];
+            avant = p < std::min(ancien.taille - o, tailleMotif) &&
+                    ancien.octets[o + p] < nouveau.octets[scan + p];
+        }
+        k = 2 * k + (avant ? 1 : 0);
         if (avant)
         {
             debut = milieu;
@@ -733,7 +801,7 @@ template <class Indice> class Devin
 {
 public:
     Devin(const Indice* I, const Donnees& ancien, const Donnees& nouveau, int fils)
-        : I(I), ancien(ancien), nouveau(nouveau), cases(kFenetre)
+        : I(I), ancien(ancien), nouveau(nouveau), pas(PremiersPas(I, ancien)), cases(kFenetre)
     {
         for (int k = 0; k < fils; ++k)
             aides.emplace_back([this, k] { Aide(k); });
@@ -756,7 +824,7 @@ public:
     int64_t Cherche(int64_t scan, int64_t& position)
     {
         if (aides.empty())
-            return RoutinesBsdiff::Cherche(I, ancien, nouveau, scan, position);
+            return RoutinesBsdiff::Cherche(I, ancien, nouveau, pas, scan, position);
         if (scan != attendu)
         {
             // A new run: the helpers start over just after it, a little way ahead at first.
@@ -770,7 +838,7 @@ public:
             Reveille();
         int64_t lg = 0;
         if (!Lis(scan, lg, position))
-            lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, scan, position);
+            lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, pas, scan, position);
         // Where the scan stops here, its next search is just after this match: a helper follows
         // that chain of matches ahead (identical stretches are walked this way, match after match).
         const int64_t suite = scan + lg;
@@ -828,11 +896,11 @@ private:
     // Follows the chain of matches from q, a bounded way, until the scan points elsewhere.
     void SuisChaine(int64_t q)
     {
-        for (int pas = 0; pas < 64 && !arret.load(std::memory_order_relaxed); ++pas)
+        for (int etape = 0; etape < 64 && !arret.load(std::memory_order_relaxed); ++etape)
         {
             enChaine.store(q, std::memory_order_release);
             int64_t pos = 0;
-            const int64_t lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, q, pos);
+            const int64_t lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, pas, q, pos);
             Ecris(q, lg, pos);
             enChaine.store(-1, std::memory_order_release);
             if (lg == 0 || q + lg >= nouveau.taille || chaine.load(std::memory_order_acquire) != -1)
@@ -879,7 +947,7 @@ private:
             if (!prochain.compare_exchange_weak(p, p + 1, std::memory_order_relaxed))
                 continue;
             int64_t pos = 0;
-            const int64_t lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, p, pos);
+            const int64_t lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, pas, p, pos);
             Ecris(p, lg, pos);
         }
     }
@@ -887,6 +955,7 @@ private:
     const Indice* const I;
     const Donnees& ancien;
     const Donnees& nouveau;
+    const std::vector<Etape> pas;
     std::vector<Case> cases;
     std::vector<std::thread> aides;
     std::atomic<int64_t> prochain{0}, limite{0};
