@@ -423,6 +423,26 @@ public:
                 i = j + 1;
             }
         }
+        CherchePeriodesLongues(d, n);
+    }
+
+    // The stretch of a period above kPeriodeMax that holds position x and ends last: its end and
+    // period; false when there is none.
+    bool Longue(int64_t x, int64_t& fin, int& periode) const
+    {
+        auto it = std::upper_bound(longues.begin(), longues.end(), x,
+                                   [](int64_t v, const Longue_& r) { return v < r.debut; });
+        fin = -1;
+        for (int k = 0; k < 4 && it != longues.begin(); ++k)
+        {
+            --it;
+            if (x < it->fin && it->fin > fin)
+            {
+                fin = it->fin;
+                periode = it->periode;
+            }
+        }
+        return fin >= 0;
     }
 
     // End of the stretch of period p that holds position x, or -1. Stretches of one period
@@ -439,8 +459,49 @@ public:
         return x < it->second ? it->second : -1;
     }
 
+    static constexpr int kPeriodeLongueMax = 128;
+
 private:
+    struct Longue_
+    {
+        int64_t debut, fin;
+        int periode;
+    };
+
+    // Longer periods, found window by window: the smallest period of each window of
+    // kLongueurMin bytes (from its prefix function), and a window with two turns of one is
+    // followed to the end of its stretch. Each byte is looked at a bounded number of times.
+    void CherchePeriodesLongues(const unsigned char* d, int64_t n)
+    {
+        constexpr int kFenetre = static_cast<int>(kLongueurMin);
+        int pi[kFenetre];
+        for (int64_t x = 0; x + kFenetre <= n;)
+        {
+            const unsigned char* w = d + x;
+            pi[0] = 0;
+            for (int i = 1; i < kFenetre; ++i)
+            {
+                int k = pi[i - 1];
+                while (k > 0 && w[i] != w[k])
+                    k = pi[k - 1];
+                pi[i] = k + (w[i] == w[k] ? 1 : 0);
+            }
+            const int periode = kFenetre - pi[kFenetre - 1];
+            if (periode <= kPeriodeMax || periode > kPeriodeLongueMax)
+            {
+                x += kFenetre / 2;
+                continue;
+            }
+            int64_t fin = x + kFenetre;
+            while (fin < n && d[fin] == d[fin - periode])
+                ++fin;
+            longues.push_back({x, fin, periode});
+            x = std::max(x + kFenetre / 2, fin - kFenetre / 2);
+        }
+    }
+
     std::vector<std::pair<int64_t, int64_t>> plages[kPeriodeMax];
+    std::vector<Longue_> longues;
 };
 
 struct Donnees
@@ -459,6 +520,18 @@ inline int64_t Saut(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, 
         return 0;
     const int64_t finB = b.plages.FinDe(p, ob + i);
     if (finB - (ob + i) < p || std::memcmp(a.octets + oa + i, b.octets + ob + i, static_cast<size_t>(p)) != 0)
+        return 0;
+    return std::min(finA - oa, finB - ob) - i;
+}
+
+// The same for the longer periods.
+inline int64_t SautLong(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int64_t i)
+{
+    int64_t finA = 0, finB = 0;
+    int pA = 0, pB = 0;
+    if (!a.plages.Longue(oa + i, finA, pA) || finA - (oa + i) < pA || !b.plages.Longue(ob + i, finB, pB) ||
+        pB != pA || finB - (ob + i) < pA ||
+        std::memcmp(a.octets + oa + i, b.octets + ob + i, static_cast<size_t>(pA)) != 0)
         return 0;
     return std::min(finA - oa, finB - ob) - i;
 }
@@ -495,7 +568,7 @@ int64_t Prefixe(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int6
             return i;
         }
         // A long match so far: perhaps two periodic stretches.
-        int64_t saut = 0;
+        int64_t saut = SautLong(a, oa, b, ob, i);
         for (int p = 2; p <= Plages::kPeriodeMax; ++p)
             saut = std::max(saut, Saut(a, oa, b, ob, i, p));
         i += saut;
