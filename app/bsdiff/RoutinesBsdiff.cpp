@@ -20,8 +20,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -595,8 +597,11 @@ inline uint64_t Tete(const unsigned char* d, int64_t n)
 
 template <class Indice> std::vector<Etape> PremiersPas(const Indice* I, const Donnees& ancien)
 {
-    constexpr int kNiveaux = 14;
-    std::vector<Etape> table(size_t(1) << kNiveaux, Etape{0, 0});
+    // 18 levels (4 MiB) for the largest files, fewer for small ones.
+    int niveaux = 1;
+    while (niveaux < 18 && (int64_t(1) << (niveaux + 7)) < ancien.taille)
+        ++niveaux;
+    std::vector<Etape> table(size_t(1) << niveaux, Etape{0, 0});
     struct Noeud
     {
         size_t k;
@@ -866,6 +871,17 @@ private:
 // Differs running at once in this process: the threads that search ahead share the cores.
 std::atomic<int> gDiffersActifs{0};
 
+// Search helpers only where the searches are many and slow.
+bool AvecAides(int64_t tailleAncien, int64_t tailleNouveau)
+{
+    return tailleNouveau >= (int64_t(4) << 20) && tailleAncien >= (int64_t(1) << 20);
+}
+
+int NombreAides()
+{
+    return std::max(0, std::min(static_cast<int>(std::thread::hardware_concurrency()) - 1, 15));
+}
+
 // The searches of the scan, run ahead on other threads. A search depends only on its position
 // in the new file, and the scan asks for runs of consecutive positions: while it walks one run,
 // helpers search the next positions, and the scan takes their results in order (or searches
@@ -876,8 +892,15 @@ public:
     Devin(const Indice* I, const Donnees& ancien, const Donnees& nouveau, int fils)
         : I(I), ancien(ancien), nouveau(nouveau), pas(PremiersPas(I, ancien)), cases(kFenetre)
     {
-        for (int k = 0; k < fils; ++k)
-            aides.emplace_back([this, k] { Aide(k); });
+        // Fewer helpers when the system gives no more threads: the results stay the same.
+        try
+        {
+            for (int k = 0; k < fils; ++k)
+                aides.emplace_back([this, k] { Aide(k); });
+        }
+        catch (const std::system_error&)
+        {
+        }
     }
 
     ~Devin()
@@ -1051,17 +1074,14 @@ struct DifferActif
 // Walks the new data and hands the control triples, the diff bytes and the extra bytes to their
 // three streams.
 template <class Indice>
-void Balaye(const Indice* I, const unsigned char* ancien, int64_t tailleAncien, const unsigned char* nouveau,
-            int64_t tailleNouveau, Flux& controle, Flux& diff, Flux& extra)
+void Balaye(const Indice* I, const Donnees& dAncien, const Donnees& dNouveau, Flux& controle, Flux& diff,
+            Flux& extra)
 {
-    const Donnees dAncien{ancien, tailleAncien, Plages(ancien, tailleAncien)};
-    const Donnees dNouveau{nouveau, tailleNouveau, Plages(nouveau, tailleNouveau)};
-    // Helpers only where the searches are many and slow.
-    const int coeurs = static_cast<int>(std::thread::hardware_concurrency());
-    const int fils = tailleNouveau >= (int64_t(4) << 20) && tailleAncien >= (int64_t(1) << 20)
-                         ? std::max(0, std::min(coeurs - 1, 15))
-                         : 0;
-    Devin<Indice> devin(I, dAncien, dNouveau, fils);
+    const unsigned char* const ancien = dAncien.octets;
+    const int64_t tailleAncien = dAncien.taille;
+    const unsigned char* const nouveau = dNouveau.octets;
+    const int64_t tailleNouveau = dNouveau.taille;
+    Devin<Indice> devin(I, dAncien, dNouveau, AvecAides(tailleAncien, tailleNouveau) ? NombreAides() : 0);
     int64_t scan = 0, lg = 0, pos = 0;
     int64_t dernierScan = 0, dernierePos = 0, dernierDecalage = 0;
     auto concordeAvant = [&](int64_t j)
@@ -1208,24 +1228,64 @@ struct FermeFichier
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
+// Runs a piece of work on a thread of its own (inline when it is small), and gives back its
+// exception, if any, when waited for; always waited for before it goes.
+class EnFond
+{
+public:
+    template <class F> EnFond(bool aPart, F travail)
+    {
+        auto enveloppe = [this, travail]
+        {
+            try
+            {
+                travail();
+            }
+            catch (...)
+            {
+                echec = std::current_exception();
+            }
+        };
+        if (aPart)
+            fil = std::thread(enveloppe);
+        else
+            enveloppe();
+    }
+    ~EnFond()
+    {
+        if (fil.joinable())
+            fil.join();
+    }
+    EnFond(const EnFond&) = delete;
+    EnFond& operator=(const EnFond&) = delete;
+
+    void Attends()
+    {
+        if (fil.joinable())
+            fil.join();
+        if (echec)
+            std::rethrow_exception(echec);
+    }
+
+private:
+    std::thread fil;
+    std::exception_ptr echec;
+};
+
 template <class Indice>
-void Ecris(const Indice* I, const Octets& ancien, int64_t tailleAncien, const char* cheminNouveau,
+void Ecris(const Indice* I, const Donnees& dAncien, Octets& nouveau, const Donnees& dNouveau,
            const char* cheminPatch)
 {
-    Octets nouveau;
-    int64_t tailleNouveau = 0;
-    if (!detail::LisFichierEntier(cheminNouveau, nouveau, tailleNouveau))
-        Echoue(true, "%s", cheminNouveau);
-
     std::unique_ptr<FILE, FermeFichier> patch(std::fopen(cheminPatch, "w+be"));
     if (!patch)
         Echoue(true, "%s", cheminPatch);
 
     // The three streams are compressed while the scan makes them; a small file is not worth the
     // threads.
+    const int64_t tailleNouveau = dNouveau.taille;
     const bool enParallele = tailleNouveau >= (int64_t(4) << 20);
     Flux controle(false), diff(enParallele), extra(enParallele);
-    Balaye(I, ancien.get(), tailleAncien, nouveau.get(), tailleNouveau, controle, diff, extra);
+    Balaye(I, dAncien, dNouveau, controle, diff, extra);
     nouveau.reset();
     controle.Termine();
     diff.Termine();
@@ -1248,6 +1308,27 @@ void Ecris(const Indice* I, const Octets& ancien, int64_t tailleAncien, const ch
         Echoue(true, "fclose");
 }
 
+template <class Indice>
+void TrieEtEcris(Octets& ancien, int64_t tailleAncien, Octets& nouveau, int64_t tailleNouveau,
+                 const char* cheminPatch)
+{
+    Grand<Indice> I = ReserveGrand<Indice>(tailleAncien + 1);
+    if (!I)
+        Echoue(true, nullptr);
+    // The periodic stretches of both files are found while the suffix array is sorted.
+    std::unique_ptr<Plages> plagesAncien, plagesNouveau;
+    const bool grands = tailleAncien + tailleNouveau >= (int64_t(4) << 20);
+    EnFond fondAncien(grands, [&] { plagesAncien.reset(new Plages(ancien.get(), tailleAncien)); });
+    EnFond fondNouveau(grands, [&] { plagesNouveau.reset(new Plages(nouveau.get(), tailleNouveau)); });
+    if (!ConstruisTableauSuffixes(ancien.get(), tailleAncien, I.get()))
+        Echoue(true, nullptr);
+    fondAncien.Attends();
+    fondNouveau.Attends();
+    const Donnees dAncien{ancien.get(), tailleAncien, std::move(*plagesAncien)};
+    const Donnees dNouveau{nouveau.get(), tailleNouveau, std::move(*plagesNouveau)};
+    Ecris(I.get(), dAncien, nouveau, dNouveau, cheminPatch);
+}
+
 void DiffereOuEchoue(const char* cheminAncien, const char* cheminNouveau, const char* cheminPatch)
 {
     const DifferActif actif;
@@ -1261,22 +1342,16 @@ void DiffereOuEchoue(const char* cheminAncien, const char* cheminNouveau, const 
     }
     else if (!detail::LisFichierEntier(cheminAncien, ancien, tailleAncien))
         Echoue(true, "%s", cheminAncien);
+    Octets nouveau;
+    int64_t tailleNouveau = 0;
+    if (!detail::LisFichierEntier(cheminNouveau, nouveau, tailleNouveau))
+        Echoue(true, "%s", cheminNouveau);
 
     // 32-bit entries while every index fits: half the memory, and a faster search.
     if (tailleAncien < INT32_MAX)
-    {
-        Grand<int32_t> I = ReserveGrand<int32_t>(tailleAncien + 1);
-        if (!I || !ConstruisTableauSuffixes(ancien.get(), tailleAncien, I.get()))
-            Echoue(true, nullptr);
-        Ecris(I.get(), ancien, tailleAncien, cheminNouveau, cheminPatch);
-    }
+        TrieEtEcris<int32_t>(ancien, tailleAncien, nouveau, tailleNouveau, cheminPatch);
     else
-    {
-        Grand<int64_t> I = ReserveGrand<int64_t>(tailleAncien + 1);
-        if (!I || !ConstruisTableauSuffixes(ancien.get(), tailleAncien, I.get()))
-            Echoue(true, nullptr);
-        Ecris(I.get(), ancien, tailleAncien, cheminNouveau, cheminPatch);
-    }
+        TrieEtEcris<int64_t>(ancien, tailleAncien, nouveau, tailleNouveau, cheminPatch);
 }
 
 } // namespace
@@ -1302,10 +1377,14 @@ bool ConstruisTableauSuffixes(const unsigned char* old, int64_t oldsize, int64_t
 int64_t PicMemoire(int64_t tailleAncien, int64_t tailleNouveau)
 {
     const int64_t indice = tailleAncien < INT32_MAX ? 4 : 8;
-    // Old data, suffix array, new data, diff and extra buffers, a bzip2 writer and the
-    // periodic stretches (at most one pair of numbers per 256 bytes and period).
-    return tailleAncien * (1 + indice) + tailleNouveau * 3 + (tailleAncien + tailleNouveau) / 4 +
-           (int64_t(16) << 20);
+    // Old data, suffix array, new data, the compressed streams (at most about the new size) and
+    // three bzip2 writers, the periodic stretches (at most one pair of numbers per 256 bytes and
+    // period), the search table; the stacks of the search helpers.
+    int64_t pic = tailleAncien * (1 + indice) + tailleNouveau * 2 + (tailleAncien + tailleNouveau) / 4 +
+                  (int64_t(32) << 20);
+    if (AvecAides(tailleAncien, tailleNouveau))
+        pic += NombreAides() * (int64_t(8) << 20);
+    return pic;
 }
 
 bool Differe(const char* ancien, const char* nouveau, const char* patch, std::string* erreur)
@@ -1327,6 +1406,11 @@ bool Differe(const char* ancien, const char* nouveau, const char* patch, std::st
             char tampon[256];
             *erreur = strerror_r(ENOMEM, tampon, sizeof tampon);
         }
+    }
+    catch (const std::exception& exception) // a thread the system would not give
+    {
+        if (erreur)
+            *erreur = exception.what();
     }
     return false;
 }
