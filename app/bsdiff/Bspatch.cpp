@@ -5,8 +5,8 @@
 #define _FILE_OFFSET_BITS 64
 #endif
 
-#include "application/ApplicateurMiseAJourThreadTraitement.h"
-#include "bsdiff/Bsdiff_p.h"
+#include "app/application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/bsdiff/Bsdiff_p.h"
 
 #include <bzlib.h>
 

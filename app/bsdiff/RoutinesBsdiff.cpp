@@ -3,8 +3,8 @@
 #define _FILE_OFFSET_BITS 64
 #endif
 
-#include "bsdiff/RoutinesBsdiff.h"
-#include "bsdiff/Bsdiff_p.h"
+#include "app/bsdiff/RoutinesBsdiff.h"
+#include "app/bsdiff/Bsdiff_p.h"
 
 #include <bzlib.h>
 

@@ -1,7 +1,7 @@
 #ifndef DALERTEINFO_H
 #define DALERTEINFO_H
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #ifndef DALERTEINFOASSERTIONQT_H
 #define DALERTEINFOASSERTIONQT_H
 
-#include "alerte/DAlerteInfo.h"
+#include "core/alerte/DAlerteInfo.h"
 
 // An alert that reports an assertion; always with the default title.
 class DAlerteInfoAssertionQt : public DAlerteInfo

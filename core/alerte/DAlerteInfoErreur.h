@@ -1,7 +1,7 @@
 #ifndef DALERTEINFOERREUR_H
 #define DALERTEINFOERREUR_H
 
-#include "alerte/DAlerteInfo.h"
+#include "core/alerte/DAlerteInfo.h"
 
 // An alert about a numbered error; -1 means no code. The codes are appended to the explanation
 // that DonneExplication gives, not to the log form.

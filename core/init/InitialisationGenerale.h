@@ -1,7 +1,7 @@
 #ifndef INITIALISATIONGENERALE_H
 #define INITIALISATIONGENERALE_H
 
-#include "traduction/Langues.h"
+#include "core/traduction/Langues.h"
 
 #include <functional>
 

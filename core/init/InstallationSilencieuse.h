@@ -1,7 +1,7 @@
 #ifndef INSTALLATIONSILENCIEUSE_H
 #define INSTALLATIONSILENCIEUSE_H
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 class JournalAbs;
 

@@ -1,7 +1,7 @@
 #ifndef BOITENOIRE_H
 #define BOITENOIRE_H
 
-#include "journal/JournalAbs.h"
+#include "core/journal/JournalAbs.h"
 
 // The process log, lent to every component; created on first use, inactive and without a file
 // unless one of the set-up routines below gave it one. Callers never keep the pointer.

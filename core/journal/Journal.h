@@ -1,7 +1,7 @@
 #ifndef JOURNAL_H
 #define JOURNAL_H
 
-#include "journal/JournalAbs.h"
+#include "core/journal/JournalAbs.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,8 +1,8 @@
 #ifndef JOURNALABS_H
 #define JOURNALABS_H
 
-#include "texte/UniChaine.h"
-#include "texte/UniChemin.h"
+#include "core/texte/UniChaine.h"
+#include "core/texte/UniChemin.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #ifndef JOURNALACTIVATIONREGISTRES_H
 #define JOURNALACTIVATIONREGISTRES_H
 
-#include "journal/Journal.h"
+#include "core/journal/Journal.h"
 
 class PrefsGeneralesQt;
 

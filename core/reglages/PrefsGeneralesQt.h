@@ -1,7 +1,7 @@
 #ifndef PREFSGENERALESQT_H
 #define PREFSGENERALESQT_H
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <QMap>
 #include <QSettings>

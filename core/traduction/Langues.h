@@ -1,7 +1,7 @@
 #ifndef LANGUES_H
 #define LANGUES_H
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <cstdint>
 

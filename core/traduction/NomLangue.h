@@ -1,7 +1,7 @@
 #ifndef NOMLANGUE_H
 #define NOMLANGUE_H
 
-#include "traduction/Langues.h"
+#include "core/traduction/Langues.h"
 
 // Names and codes of the languages.
 class NomLangue

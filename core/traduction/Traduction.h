@@ -3,8 +3,8 @@
 
 // Translations of the French message ids through the embedded gettext catalogs.
 
-#include "texte/UniChaine.h"
-#include "traduction/Langues.h"
+#include "core/texte/UniChaine.h"
+#include "core/traduction/Langues.h"
 
 #include <QByteArray>
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "unicode/TablesUnicode.h"
+#include "core/unicode/TablesUnicode.h"
 
 // Short character lists and the helpers that read the character tables directly.
 class UniCaractere

@@ -1,7 +1,7 @@
 #ifndef VQZ_LISTEC_H
 #define VQZ_LISTEC_H
 
-#include "vqz/Exceptions.h"
+#include "core/vqz/Exceptions.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #ifndef VQZ_LISTET_H
 #define VQZ_LISTET_H
 
-#include "vqz/Exceptions.h"
+#include "core/vqz/Exceptions.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 #ifndef VQZ_OPERATIONUNIQUE_H
 #define VQZ_OPERATIONUNIQUE_H
 
-#include "vqz/DMutex.h"
+#include "core/vqz/DMutex.h"
 
 #include <atomic>
 #include <functional>
