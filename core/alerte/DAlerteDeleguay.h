@@ -1,5 +1,4 @@
-#ifndef DALERTEDELEGUAY_H
-#define DALERTEDELEGUAY_H
+#pragma once
 
 #include "core/alerte/DAlerteInfo.h"
 
@@ -21,5 +20,3 @@ public:
 private:
     static DAlerteDeleguay* sDAlerteDeleguay;
 };
-
-#endif

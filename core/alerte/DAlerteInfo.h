@@ -1,5 +1,4 @@
-#ifndef DALERTEINFO_H
-#define DALERTEINFO_H
+#pragma once
 
 #include "core/texte/UniChaine.h"
 
@@ -61,5 +60,3 @@ protected:
     UniChaine titre;
     bool titreParDefaut;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef DALERTEINFOASSERTIONQT_H
-#define DALERTEINFOASSERTIONQT_H
+#pragma once
 
 #include "core/alerte/DAlerteInfo.h"
 
@@ -10,5 +9,3 @@ public:
     DAlerteInfoAssertionQt(eTypeDialogue type, UniChaine const& message, UniChaine const& explication);
     ~DAlerteInfoAssertionQt() override;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef DALERTEINFOERREUR_H
-#define DALERTEINFOERREUR_H
+#pragma once
 
 #include "core/alerte/DAlerteInfo.h"
 
@@ -21,5 +20,3 @@ protected:
     std::int32_t codeComplementaire1;
     std::int32_t codeComplementaire2;
 };
-
-#endif

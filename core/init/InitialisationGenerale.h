@@ -1,5 +1,4 @@
-#ifndef INITIALISATIONGENERALE_H
-#define INITIALISATIONGENERALE_H
+#pragma once
 
 #include "core/traduction/Langues.h"
 
@@ -19,5 +18,3 @@ void InitApresQApp();
 void AjouterAuxAppelsApresQApp(std::function<void()> appel);
 
 } // namespace InitialisationGenerale
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef INSTALLATIONSILENCIEUSE_H
-#define INSTALLATIONSILENCIEUSE_H
+#pragma once
 
 #include "core/texte/UniChaine.h"
 
@@ -31,5 +30,3 @@ private:
     static InstallationSilencieuse* monInstance;
     static JournalAbs* monJournal;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef BOITENOIRE_H
-#define BOITENOIRE_H
+#pragma once
 
 #include "core/journal/JournalAbs.h"
 
@@ -20,5 +19,3 @@ bool InitBoiteNoireAvecContournementSurBureau(UniChaine const& cheminJournal, Un
 bool InitBoiteNoireEnForcant(UniChemin const& cheminJournal, bool forcer);
 bool InitBoiteNoireEnForcant(UniChemin const& cheminJournal);
 bool InitBoiteNoireAvecChemin(UniChaine const& cheminJournal, UniChaine const& cle, bool valeur);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef JOURNAL_H
-#define JOURNAL_H
+#pragma once
 
 #include "core/journal/JournalAbs.h"
 
@@ -53,5 +52,3 @@ private:
     // error is cleared by the outermost call only, which then answers for the whole entry.
     int profondeur = 0;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef JOURNALABS_H
-#define JOURNALABS_H
+#pragma once
 
 #include "core/texte/UniChaine.h"
 #include "core/texte/UniChemin.h"
@@ -33,5 +32,3 @@ public:
                                                  UniChaine const& fichierPreferences, UniChaine const& cle,
                                                  bool const& indicateur);
 };
-
-#endif

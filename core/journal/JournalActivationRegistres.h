@@ -1,5 +1,4 @@
-#ifndef JOURNALACTIVATIONREGISTRES_H
-#define JOURNALACTIVATIONREGISTRES_H
+#pragma once
 
 #include "core/journal/Journal.h"
 
@@ -22,5 +21,3 @@ private:
     bool indicateur;
     PrefsGeneralesQt* preferences;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef PREFSGENERALESQT_H
-#define PREFSGENERALESQT_H
+#pragma once
 
 #include "core/texte/UniChaine.h"
 
@@ -77,5 +76,3 @@ private:
     ePrefsGenMode mode;
     ePrefsGenAcces acces;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef NOMLANGUE_H
-#define NOMLANGUE_H
+#pragma once
 
 #include "core/traduction/Langues.h"
 
@@ -18,5 +17,3 @@ public:
     // French for "fr", English for "en", both compared ignoring case; else kLangueInvalide.
     static eLangue LanguePourCodeISO(UniChaine const& code);
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef TRADUCTION_H
-#define TRADUCTION_H
+#pragma once
 
 // Translations of the French message ids through the embedded gettext catalogs.
 
@@ -62,5 +61,3 @@ std::string __TrP(typLocaleTraduction locale, char const* singulier, char const*
                   char const* contexte = nullptr);
 UniChaine _TrP(typLocaleTraduction locale, char const* singulier, char const* pluriel, int n,
                char const* contexte = nullptr);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef UNICARACTERE_H
-#define UNICARACTERE_H
+#pragma once
 
 #include <cstddef>
 
@@ -54,5 +53,3 @@ public:
     // Extended Additional.
     static bool EstCaractereLatin(char16_t unite, bool etendu);
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef VQZ_LISTEC_H
-#define VQZ_LISTEC_H
+#pragma once
 
 #include "core/vqz/Exceptions.h"
 
@@ -121,5 +120,3 @@ private:
 };
 
 } // namespace vqz
-
-#endif

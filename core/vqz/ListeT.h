@@ -1,5 +1,4 @@
-#ifndef VQZ_LISTET_H
-#define VQZ_LISTET_H
+#pragma once
 
 #include "core/vqz/Exceptions.h"
 
@@ -254,5 +253,3 @@ private:
 };
 
 } // namespace vqz
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef VQZ_OPERATIONUNIQUE_H
-#define VQZ_OPERATIONUNIQUE_H
+#pragma once
 
 #include "core/vqz/DMutex.h"
 
@@ -28,5 +27,3 @@ private:
 };
 
 } // namespace vqz
-
-#endif
