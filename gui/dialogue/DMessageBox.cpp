@@ -46,6 +46,7 @@ DMessageBox::DMessageBox(DDialogueAbs* controleur_, QWidget* parent_, DAlerteInf
     : QMessageBox(parent_), controleur(controleur_), parent(parent_)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
+    qRegisterMetaType<QAbstractButton*>();
 
     if (info.DonneTypeDialogue() == DAlerteInfo::kDialogueIconeMaison)
     {

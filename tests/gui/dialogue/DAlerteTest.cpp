@@ -338,9 +338,13 @@ TEST_F(DAlerteRappelTest, UneReponseCocheeEstRenduesSansBoiteLaFoisSuivante)
     VideSuppressionsDifferees();
 
     PiloteBoite pilote(Clique(kBoutonNon));
-    EXPECT_EQ(Demande(), kBoutonOui);
+    ReceveurTest receveur(9, true, false, false);
+    EXPECT_EQ(DAlerteRappel(nullptr, Info(), kStockeurNePlusMAviser, UniChaine("{G-1}"), kBoutonOui | kBoutonNon,
+                            kBoutonOui, kBoutonNon, kVide, kVide, kVide, kVide, kVide, &receveur),
+              kBoutonOui);
     QCoreApplication::processEvents();
     EXPECT_FALSE(pilote.AAgi());
+    EXPECT_EQ(receveur.recus, (std::vector<std::pair<int, int>>{{9, kBoutonOui}}));
     const auto entrees = TextesDesEntrees(journal.Contenu());
     ASSERT_EQ(entrees.size(), 2u);
     EXPECT_TRUE(entrees[1].startsWith(QStringLiteral("Dialogue déjà répondu.Réponse=Oui\t")))
