@@ -43,7 +43,6 @@ void DDialogueProgressionInfinie::init(QWidget* parent, QString const& message, 
     disposition->addWidget(etiquetteExplication);
     disposition->addWidget(cadreBoutons);
     disposition->addStrut(200);
-    setMinimumWidth(200);
 
     barre->setSizePolicy(QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed, QSizePolicy::DefaultType));
     barre->setTextVisible(false);

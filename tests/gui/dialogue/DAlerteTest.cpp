@@ -120,14 +120,7 @@ TEST_F(DAlerteTest, LaConfirmationRepondContinuerOuAnnuler)
         {"Continuer", Clique(kBoutonContinuer), 0x4000},
         {"Annuler", Clique(kBoutonAnnuler), 2},
         {"Echap", [](DMessageBox* boite) { QTest::keyClick(boite, Qt::Key_Escape); }, 2},
-        {"Entree sur le bouton par defaut",
-         [](DMessageBox* boite)
-         {
-             QAbstractButton* defaut = boite->defaultButton();
-             ASSERT_NE(defaut, nullptr);
-             defaut->click();
-         },
-         0x4000},
+        {"Entree", [](DMessageBox* boite) { QTest::keyClick(boite, Qt::Key_Return); }, 0x4000},
         {"Fermeture par le cadre", [](DMessageBox* boite) { boite->close(); }, 2},
     };
     for (Cas const& c : cas)
@@ -339,8 +332,9 @@ TEST_F(DAlerteRappelTest, UneReponseCocheeEstRenduesSansBoiteLaFoisSuivante)
 
     PiloteBoite pilote(Clique(kBoutonNon));
     ReceveurTest receveur(9, true, false, false);
-    EXPECT_EQ(DAlerteRappel(nullptr, Info(), kStockeurNePlusMAviser, UniChaine("{G-1}"), kBoutonOui | kBoutonNon,
-                            kBoutonOui, kBoutonNon, kVide, kVide, kVide, kVide, kVide, &receveur),
+    EXPECT_EQ(DAlerteRappel(nullptr, Info(), kStockeurNePlusMAviser, UniChaine("{G-1}"),
+                            kBoutonOui | kBoutonNon, kBoutonOui, kBoutonNon, kVide, kVide, kVide, kVide,
+                            kVide, &receveur),
               kBoutonOui);
     QCoreApplication::processEvents();
     EXPECT_FALSE(pilote.AAgi());
