@@ -136,6 +136,8 @@ TEST(Wayland, SelonXdgSessionType)
 TEST(PoliceParDefaut, VariableOuPremiereFamilleInstallee)
 {
     const VariableTemporaire plateforme("QT_QPA_PLATFORM", "offscreen");
+    const QTemporaryDir execution;
+    const VariableTemporaire dossierExecution("XDG_RUNTIME_DIR", QFile::encodeName(execution.path()));
     static int argc = 1;
     static char nom[] = "test_gui";
     static char* argv[] = {nom, nullptr};
