@@ -109,6 +109,8 @@ TEST_F(DMessageBoxTest, LesTextesSontLeMessageEtLExplication)
     EXPECT_EQ(boite->text(), QStringLiteral("Message"));
     EXPECT_EQ(boite->informativeText(), QStringLiteral("Explication"));
     EXPECT_FALSE(boite->testAttribute(Qt::WA_QuitOnClose));
+    // Without an application icon the library's own one serves.
+    EXPECT_FALSE(boite->windowIcon().isNull());
     EXPECT_FALSE(boite->windowFlags() & Qt::WindowContextHelpButtonHint);
     for (QLabel* etiquette : boite->findChildren<QLabel*>())
     {
