@@ -125,11 +125,11 @@ int DDialogueAbs::ExecuteDialogue()
     InstallationSilencieuse* silence = InstallationSilencieuse::Instance();
     const bool silencieux = silence && silence->EstSilencieux();
 
+    const bool dejaRepondu = stockage && stockage->UtilisateurADejaRepondu();
     int reponse = 0;
     UniChaine note;
-    if ((stockage && stockage->UtilisateurADejaRepondu()) || silencieux)
+    if (dejaRepondu || silencieux)
     {
-        const bool dejaRepondu = stockage && stockage->UtilisateurADejaRepondu();
         reponse = dejaRepondu ? stockage->DonneReponseEnregistree()
                               : DonneResultatSelonBouton(boite->DonneReponseSansAfficher());
         ActualiseResultat(static_cast<eBoutons>(reponse));
