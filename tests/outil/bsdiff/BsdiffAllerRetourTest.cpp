@@ -27,6 +27,12 @@ struct Cas
     std::function<Paire()> fabrique;
 };
 
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const Cas& c, std::ostream* os)
+{
+    *os << c.nom;
+}
+
 QByteArray Aleatoire(uint64_t graine, int taille)
 {
     std::mt19937_64 alea(graine);

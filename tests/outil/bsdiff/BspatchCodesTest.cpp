@@ -40,6 +40,12 @@ struct Cas
     const char* nouveau = nullptr;
 };
 
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const Cas& c, std::ostream* os)
+{
+    *os << c.nom;
+}
+
 const Cas kCas[] = {
     {"Valide", 0, [] { return PatchValide(); }},
     {"PatchDe31Octets", 3, [] { return PatchValide().left(31); }},

@@ -35,6 +35,12 @@ struct CasProgression
     int attendus; // number of signals
 };
 
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasProgression& c, std::ostream* os)
+{
+    *os << c.nom;
+}
+
 const CasProgression kCas[] = {
     {"Vide", 0, 0, 0},
     {"DixMilleEnUnTriple", 10000, 1, 1},

@@ -18,6 +18,12 @@ struct Catalogue
     const char* source;
 };
 
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const Catalogue& c, std::ostream* os)
+{
+    *os << c.ressource;
+}
+
 class RessourcesScribane : public testing::TestWithParam<Catalogue>
 {
 };
