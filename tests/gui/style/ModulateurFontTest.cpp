@@ -3,12 +3,11 @@
 #include "tests/commun/ApplicationTests.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
-
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
