@@ -24,15 +24,29 @@ int IgnoreErreurX(Display*, XErrorEvent*)
     return 0;
 }
 
-// Xlib's default error handler ends the process. Qt's xcb plug-in replaces it with one that only
-// reports; on any other platform (offscreen, or no application object) a window that vanishes
-// between two requests would end the process, so the failed request is simply ignored.
+// Xlib ends the process when a connection breaks (the server went away), in the handler of the
+// process and then in the connection's exit handler. Our connections live for one call: a broken
+// one only makes that call's requests fail.
+int IgnoreRuptureX(Display*)
+{
+    return 0;
+}
+void NeQuittePas(Display*, void*) {}
+
+// Xlib's default error handlers end the process. Qt's xcb plug-in installs its own; on any other
+// platform (offscreen, or no application object) a window that vanishes between two requests, or
+// a server that goes away, would end the process: the failed request is simply ignored.
 void InstalleGestionnaireErreurs()
 {
     static std::once_flag installe;
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return;
-    std::call_once(installe, [] { XSetErrorHandler(IgnoreErreurX); });
+    std::call_once(installe,
+                   []
+                   {
+                       XSetErrorHandler(IgnoreErreurX);
+                       XSetIOErrorHandler(IgnoreRuptureX);
+                   });
 }
 
 // A connection of our own to the DISPLAY of the environment, closed on every path.
@@ -43,6 +57,8 @@ public:
     {
         InstalleGestionnaireErreurs();
         affichage_ = XOpenDisplay(nullptr);
+        if (affichage_)
+            XSetIOErrorExitHandler(affichage_, NeQuittePas, nullptr);
     }
     ~Connexion()
     {
