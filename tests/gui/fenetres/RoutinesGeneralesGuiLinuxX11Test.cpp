@@ -3,6 +3,7 @@
 // manager would, then asks the routines, which open their own connections.
 
 #include "gui/fenetres/RoutinesGeneralesGuiLinuxX11.h"
+#include "gui/fenetres/RoutinesFenetre.h"
 
 #include "tests/gui/fenetres/ServeurX.h"
 
@@ -267,6 +268,13 @@ TEST_F(X11, DescriptionDuPlusProcheAvecPid)
     EXPECT_EQ(info.y, 50);
     EXPECT_EQ(info.largeur, 300);
     EXPECT_EQ(info.hauteur, 200);
+
+    // The window in front, as the window routines hand it back: the described one.
+    XSetInputFocus(connexion_, controle, RevertToPointerRoot, CurrentTime);
+    XSync(connexion_, False);
+    unsigned long long avantPlan = 0;
+    RoutinesFenetre::DonneFenetreAvantPlan(avantPlan);
+    EXPECT_EQ(avantPlan, application);
 
     const Window sansPid = Cree(racine_, 7, 8, 30, 20);
     const Window enfant = Cree(sansPid, 1, 2, 10, 5);
