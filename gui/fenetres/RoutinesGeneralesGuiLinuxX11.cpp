@@ -23,19 +23,16 @@ int IgnoreErreurX(Display*, XErrorEvent*)
 {
     return 0;
 }
-
-// Xlib ends the process when a connection breaks (the server went away), in the handler of the
-// process and then in the connection's exit handler. Our connections live for one call: a broken
-// one only makes that call's requests fail.
 int IgnoreRuptureX(Display*)
 {
     return 0;
 }
 void NeQuittePas(Display*, void*) {}
 
-// Xlib's default error handlers end the process. Qt's xcb plug-in installs its own; on any other
-// platform (offscreen, or no application object) a window that vanishes between two requests, or
-// a server that goes away, would end the process: the failed request is simply ignored.
+// Xlib's default handlers end the process on an X error and when a connection breaks. Qt's xcb
+// plug-in installs its own; on any other platform (offscreen, or no application object) a window
+// that vanishes between two requests, or a server that goes away, would end the process. Our
+// connections live for one call: a failed request is answered as "not there" instead.
 void InstalleGestionnaireErreurs()
 {
     static std::once_flag installe;
@@ -111,7 +108,6 @@ public:
         }
         else if (parent)
             *parent = pere;
-        racine_ = racine;
     }
     ~Enfants()
     {
@@ -122,14 +118,12 @@ public:
     Enfants& operator=(const Enfants&) = delete;
 
     bool Reussi() const { return reussi_; }
-    Window Racine() const { return racine_; }
     unsigned int Nombre() const { return nombre_; }
     Window operator[](unsigned int i) const { return liste_[i]; }
 
 private:
     Window* liste_ = nullptr;
     unsigned int nombre_ = 0;
-    Window racine_ = 0;
     bool reussi_ = false;
 };
 
