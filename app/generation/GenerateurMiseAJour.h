@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/generation/BudgetMemoire.h"
-#include "generation/StructureDeFichiers.h"
-#include "paquet/ControleurMiseAJour.h"
+#include "app/generation/StructureDeFichiers.h"
+#include "app/paquet/ControleurMiseAJour.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
