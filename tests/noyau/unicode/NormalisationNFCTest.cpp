@@ -1,5 +1,6 @@
 #include "core/unicode/NormalisationNFC.h"
 #include "core/unicode/TablesUnicode.h"
+#include "core/vqz/ChaineN.h"
 
 #include <gtest/gtest.h>
 
@@ -178,8 +179,9 @@ TEST(NormalisationNFC, DecompositionComplete)
     {
         char16_t unite;
         std::u16string attendu;
-    } kCas[] = {{0x01D5, u"U\u0308\u0304"}, {0x00E9, u"e\u0301"}, {u'a', u"a"},
-                {0x212B, u"A\u030A"},       {0xAC00, u"\uAC00"},  {0xD800, std::u16string(1, char16_t(0xD800))}};
+    } kCas[] = {
+        {0x01D5, u"U\u0308\u0304"}, {0x00E9, u"e\u0301"}, {u'a', u"a"},
+        {0x212B, u"A\u030A"},       {0xAC00, u"\uAC00"},  {0xD800, std::u16string(1, char16_t(0xD800))}};
     for (const auto& cas : kCas)
     {
         SCOPED_TRACE(int(cas.unite));
@@ -196,6 +198,45 @@ TEST(NormalisationNFC, DecompositionComplete)
     ASSERT_GE(i, 0);
     EXPECT_EQ(gTableauDecomposition[i].code, 0x00E9);
     EXPECT_EQ(vqz::TrouvePositionDecomposition(0x0000), 0);
+}
+
+// The toolkit string composes in place; its constant form gives a composed copy; copies that
+// shared the text and borrowed texts are left as they were.
+std::u16string Unites(const vqz::ChaineN& c)
+{
+    return c.PreteUniCString() ? std::u16string(c.PreteUniCString(), c.Longueur()) : std::u16string();
+}
+
+TEST(NormalisationNFC, ChaineN)
+{
+    const char16_t decompose[] = u"cafe\u0301";
+    vqz::ChaineN empruntee(decompose, false);
+    const vqz::ChaineN partagee(empruntee);
+    vqz::ListeT<typRangeCorrespondance> liste;
+    empruntee.NormaliseNFC(&liste);
+    EXPECT_EQ(Hex(Unites(empruntee)), Hex(u"caf\u00E9"));
+    EXPECT_EQ(partagee.Longueur(), 5u);
+    EXPECT_EQ(decompose[4], u'\u0301');
+    ASSERT_EQ(liste.DonneNombre(), 4u);
+    EXPECT_EQ(liste[3].debutAvant, 3u);
+    EXPECT_EQ(liste[3].finAvant, 4u);
+    EXPECT_EQ(liste[3].debutApres, 3u);
+    EXPECT_EQ(liste[3].finApres, 3u);
+
+    const vqz::ChaineN constante(u"A\u030A", true);
+    const vqz::ChaineN composee = constante.NormaliseNFC();
+    EXPECT_EQ(Hex(Unites(composee)), Hex(u"\u00C5"));
+    EXPECT_EQ(constante.Longueur(), 2u);
+
+    // Already composed: the borrowed text is kept as it is, without a copy.
+    const char16_t dejaCompose[] = u"\u00E9t\u00E9";
+    vqz::ChaineN intacte(dejaCompose, false);
+    intacte.NormaliseNFC();
+    EXPECT_EQ(intacte.PreteUniCString(), dejaCompose);
+
+    vqz::ChaineN nulle;
+    nulle.NormaliseNFC(&liste);
+    EXPECT_EQ(nulle.PreteUniCString(), nullptr);
 }
 
 } // namespace
