@@ -1,6 +1,7 @@
 #include "core/vqz/Fichier.h"
 
 #include "core/systeme/RoutinesFichier.h"
+#include "core/vqz/ChaineNUniChaine.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -50,11 +51,17 @@ bool EstFichierOrdinaireOuAbsent(char const* chemin)
 } // namespace
 
 Fichier::Fichier()
-    : tailleFichier(-1), flux(nullptr), mode(0), codage(UniChaine::kCodageUTF8), tamponLigne(256)
+    : tailleFichier(-1), flux(nullptr), mode(0), codage(UniChaine::kCodageUTF8),
+      codageN(ChaineN::kCodageUTF8), tamponLigne(256)
 {
 }
 
 Fichier::Fichier(UniChemin const& chemin_, int mode_, UniChaine::Codage codage_, bool sansBOM) : Fichier()
+{
+    Ouvre(chemin_, mode_, codage_, sansBOM);
+}
+
+Fichier::Fichier(UniChemin const& chemin_, int mode_, ChaineN::Codage codage_, bool sansBOM) : Fichier()
 {
     Ouvre(chemin_, mode_, codage_, sansBOM);
 }
@@ -69,6 +76,16 @@ bool Fichier::Ouvre(UniChemin const& chemin_, int mode_, UniChaine::Codage codag
     chemin = chemin_;
     mode = mode_;
     codage = codage_;
+    codageN = T(codage_);
+    return Init(sansBOM, false);
+}
+
+bool Fichier::Ouvre(UniChemin const& chemin_, int mode_, ChaineN::Codage codage_, bool sansBOM)
+{
+    chemin = chemin_;
+    mode = mode_;
+    codageN = codage_;
+    codage = T(codage_);
     return Init(sansBOM, false);
 }
 
@@ -77,6 +94,7 @@ bool Fichier::OuvreEnLectureSeule(UniChemin const& chemin_)
     chemin = chemin_;
     mode = kLecture;
     codage = UniChaine::kCodageUTF8;
+    codageN = ChaineN::kCodageUTF8;
     return Init(false, true);
 }
 
@@ -108,6 +126,7 @@ bool Fichier::Init(bool sansBOM, bool codageDepuisBOM)
 void Fichier::LisBOM(bool codageDepuisBOM)
 {
     UniChaine::Codage trouve = UniChaine::kCodageUTF8;
+    ChaineN::Codage trouveN = ChaineN::kCodageUTF8;
     bool marque = false;
     const int premier = flux->get();
     if (premier == 0xEF)
@@ -118,6 +137,7 @@ void Fichier::LisBOM(bool codageDepuisBOM)
     {
         marque = flux->get() == 0xFF;
         trouve = UniChaine::kCodageUTF16;
+        trouveN = ChaineN::kCodageUTF16BE;
     }
     else if (premier == 0xFF && flux->get() == 0xFE)
     {
@@ -128,6 +148,7 @@ void Fichier::LisBOM(bool codageDepuisBOM)
             flux->unget();
             marque = true;
             trouve = UniChaine::kCodageUTF16;
+            trouveN = ChaineN::kCodageUTF16LE;
         }
     }
     if (!marque)
@@ -135,9 +156,13 @@ void Fichier::LisBOM(bool codageDepuisBOM)
         flux->clear();
         flux->seekg(0, std::ios_base::beg);
         trouve = UniChaine::kCodageUTF8;
+        trouveN = ChaineN::kCodageDefautPlateforme;
     }
     if (codageDepuisBOM)
+    {
         codage = trouve;
+        codageN = trouveN;
+    }
 }
 
 void Fichier::RepartSiOuvert()
@@ -304,6 +329,17 @@ bool Fichier::DonneLigne(UniChaine& ligne)
     return true;
 }
 
+bool Fichier::DonneLigne(ChaineN& ligne)
+{
+    if (!LisLigneOctets())
+        return false;
+    const char* octets = tamponLigne.PreteOctets();
+    const std::size_t n = std::strlen(octets);
+    const bool utf16 = codageN == ChaineN::kCodageUTF16LE || codageN == ChaineN::kCodageUTF16BE;
+    ligne = ChaineN(octets, codageN, utf16 ? n / 2 : n);
+    return true;
+}
+
 void Fichier::Mets(unsigned char octet)
 {
     if (flux && flux->good())
@@ -418,6 +454,7 @@ Fichier& Fichier::operator<<(UniChaine const& texte)
     Ecris(octets, texte.Longueur(codage));
     return *this;
 }
+
 
 Fichier& Fichier::operator<<(Fichier& (*manipulateur)(Fichier&))
 {

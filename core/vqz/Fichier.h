@@ -2,6 +2,7 @@
 
 #include "core/texte/UniChaine.h"
 #include "core/texte/UniChemin.h"
+#include "core/vqz/ChaineN.h"
 #include "core/vqz/Flux.h"
 #include "core/vqz/TamponMemoire.h"
 
@@ -34,6 +35,7 @@ public:
 
     Fichier();
     Fichier(UniChemin const& chemin, int mode, UniChaine::Codage codage, bool sansBOM);
+    Fichier(UniChemin const& chemin, int mode, ChaineN::Codage codage, bool sansBOM);
     ~Fichier() override;
     Fichier(Fichier const&) = delete;
     Fichier& operator=(Fichier const&) = delete;
@@ -55,6 +57,7 @@ public:
     // (unless sansBOM) but does not change the encoding. True when the stream is good.
     virtual bool Init(bool sansBOM, bool codageDepuisBOM);
     virtual bool Ouvre(UniChemin const& chemin, int mode, UniChaine::Codage codage, bool sansBOM);
+    virtual bool Ouvre(UniChemin const& chemin, int mode, ChaineN::Codage codage, bool sansBOM);
     // For reading, in UTF-8 unless the byte-order mark found says otherwise.
     virtual bool OuvreEnLectureSeule(UniChemin const& chemin);
     virtual void Ferme();
@@ -68,6 +71,7 @@ public:
     // Text line, split on CR, LF or CR LF, decoded in the file's encoding (single-byte encodings
     // and UTF-8). False at the end of the file.
     virtual bool DonneLigne(UniChaine& ligne);
+    virtual bool DonneLigne(ChaineN& ligne);
     // Byte line up to LF (a CR stays in it) into a zero-terminated buffer of taille bytes. False
     // at the end of the file; a stream in error otherwise (a line longer than the buffer left it
     // so) throws std::runtime_error.
@@ -102,6 +106,7 @@ public:
     UniChemin const& DonneChemin() const { return chemin; }
     int DonneMode() const { return mode; }
     UniChaine::Codage DonneCodage() const { return codage; }
+    ChaineN::Codage DonneCodageN() const { return codageN; }
     // Size measured when the file was opened for reading; -1 when unknown.
     std::int64_t DonneTailleFichier() const { return tailleFichier; }
 
@@ -134,6 +139,7 @@ private:
     UniChemin chemin;
     int mode;
     UniChaine::Codage codage;
+    ChaineN::Codage codageN;
     TamponMemoire tamponLigne;
 };
 
