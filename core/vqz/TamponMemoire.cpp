@@ -1,9 +1,15 @@
 #include "core/vqz/TamponMemoire.h"
 
+#include "core/texte/UniChaine.h"
+#include "core/texte/UniChemin.h"
+#include "core/vqz/ChaineN.h"
+#include "core/vqz/CompressionChaine.h"
+#include "core/vqz/Fichier.h"
 #include "core/vqz/RoutinesCRapides.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -34,6 +40,18 @@ TamponMemoire::TamponMemoire(char* octets, long n, bool prendrePropriete)
       donneesPretees(!prendrePropriete)
 {
     if (n > 0 && octets)
+        taille = capacite = static_cast<std::uint64_t>(n);
+}
+
+TamponMemoire::TamponMemoire(UniChemin const& chemin)
+    : position(0), taille(0), capacite(0), donnees(nullptr), donneesPretees(false)
+{
+    Fichier fichier;
+    fichier.Ouvre(chemin, Fichier::kLecture, UniChaine::kCodageUTF8, true);
+    long n = 0;
+    // Always an array, one zero byte after what was read.
+    donnees = reinterpret_cast<unsigned char*>(fichier.DonneToutLeTexte(&n));
+    if (n > 0)
         taille = capacite = static_cast<std::uint64_t>(n);
 }
 
@@ -271,6 +289,57 @@ void TamponMemoire::MetsPosition(std::uint64_t n)
         Agrandir(std::max(nouvelle, n + 1));
     }
     position = n;
+}
+
+namespace
+{
+
+int LongueurEnInt(std::size_t n)
+{
+    if (n > std::size_t(std::numeric_limits<int>::max()))
+        throw int(-1);
+    return static_cast<int>(n);
+}
+
+} // namespace
+
+std::uint64_t TamponMemoire::CompresseChaine(FluxSortie& flux, UniChaine const& texte)
+{
+    const char* octets = texte.PreteUTF8();
+    return CompresseOctets(flux, octets, octets ? std::strlen(octets) : 0);
+}
+
+
+std::uint64_t TamponMemoire::CompresseUniChaine(FluxSortie& flux, UniChaine const& texte)
+{
+    return CompresseChaine(flux, texte);
+}
+
+
+void TamponMemoire::DecompresseChaine(FluxEntree& flux, UniChaine& texte)
+{
+    const std::string octets = DecompresseOctets(flux);
+    texte = UniChaine(octets.data(), UniChaine::kCodageUTF8, LongueurEnInt(octets.size()));
+}
+
+void TamponMemoire::DecompresseChaine(FluxEntree& flux, ChaineN& texte)
+{
+    const std::string octets = DecompresseOctets(flux);
+    texte = ChaineN(octets.data(), ChaineN::kCodageUTF8, octets.size());
+}
+
+UniChaine TamponMemoire::DecompresseUniChaine(FluxEntree& flux)
+{
+    UniChaine texte;
+    DecompresseChaine(flux, texte);
+    return texte;
+}
+
+ChaineN TamponMemoire::DecompresseChaineN(FluxEntree& flux)
+{
+    ChaineN texte;
+    DecompresseChaine(flux, texte);
+    return texte;
 }
 
 } // namespace vqz

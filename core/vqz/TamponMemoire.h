@@ -4,8 +4,13 @@
 
 #include <cstdint>
 
+class UniChaine;
+class UniChemin;
+
 namespace vqz
 {
+
+class ChaineN;
 
 // A growable byte buffer that is both an input and an output stream.
 //
@@ -20,6 +25,8 @@ public:
     // Wraps taille bytes (a negative size gives an empty buffer); released only when
     // prendrePropriete is true (they must then come from new[]).
     TamponMemoire(char* octets, long taille, bool prendrePropriete);
+    // The whole file, read as bytes through the file stream; empty when it cannot be read.
+    explicit TamponMemoire(UniChemin const& chemin);
     TamponMemoire& operator=(TamponMemoire const& autre);
     ~TamponMemoire() override;
 
@@ -81,6 +88,18 @@ public:
     void Agrandir();
     // Moves the position, growing the storage when it lies beyond; the size is unchanged.
     void MetsPosition(std::uint64_t n);
+
+    // Compressed string records: the compressed size and the UTF-8 length as variable-length
+    // integers, then the zlib stream of the text's UTF-8 form up to its first zero byte. The
+    // writers return the stream position before the record. A record that cannot be written or
+    // read back throws an int of value -1; a cut or invalid integer throws
+    // vqz::exceptions::ErreurDeserialisation.
+    static std::uint64_t CompresseChaine(FluxSortie& flux, UniChaine const& texte);
+    static std::uint64_t CompresseUniChaine(FluxSortie& flux, UniChaine const& texte);
+    static void DecompresseChaine(FluxEntree& flux, UniChaine& texte);
+    static void DecompresseChaine(FluxEntree& flux, ChaineN& texte);
+    static UniChaine DecompresseUniChaine(FluxEntree& flux);
+    static ChaineN DecompresseChaineN(FluxEntree& flux);
 
     std::uint64_t DonneCapacite() const { return capacite; }
     bool EstPrete() const { return donneesPretees; }

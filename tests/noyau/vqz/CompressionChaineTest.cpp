@@ -3,6 +3,7 @@
 
 #include "core/vqz/CompressionChaine.h"
 
+#include "core/texte/UniChaine.h"
 #include "core/vqz/Exceptions.h"
 #include "core/vqz/SerialiseurVarElias.h"
 #include "core/vqz/TamponMemoire.h"
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -180,6 +182,39 @@ TEST(CompressionChaine, FluxAleatoires)
         const std::string r = Relis(octets);
         EXPECT_TRUE(r.rfind("texte:", 0) == 0 || r == "int -1" || r == "ErreurDeserialisation") << r;
     }
+}
+
+TEST(CompressionChaine, EnregistrementsDUniChaine)
+{
+    const QString kTextes[] = {QString(), QStringLiteral("abc"),
+                               QString::fromUtf8("\xC5\x93uvre \xC3\xA9t\xC3\xA9"),
+                               QString::fromUtf8("hors plan \xF0\x9F\x98\x80 \xF0\x9D\x84\x9E")};
+    TamponMemoire t(8);
+    std::vector<std::uint64_t> positions;
+    for (const QString& texte : kTextes)
+        positions.push_back(TamponMemoire::CompresseUniChaine(t, UniChaine(texte)));
+    EXPECT_EQ(positions[0], 0u);
+    t.PositionneAuDebut();
+    for (std::size_t i = 0; i < std::size(kTextes); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.DonnePosition(), positions[i]);
+        EXPECT_EQ(QString(TamponMemoire::DecompresseUniChaine(t)), kTextes[i]);
+    }
+    EXPECT_TRUE(t.EstALaFin());
+
+    // The record holds the UTF-8 bytes: the same as the byte form.
+    TamponMemoire parTexte(8);
+    TamponMemoire::CompresseChaine(parTexte, UniChaine(QString::fromUtf8("\xC3\xA9")));
+    EXPECT_EQ(Contenu(parTexte), Enregistrement("\xC3\xA9"));
+
+    // A text is stored up to its first U+0000.
+    TamponMemoire nul(8);
+    TamponMemoire::CompresseChaine(nul, UniChaine(QString::fromUtf16(u"ab\0cd", 5)));
+    nul.PositionneAuDebut();
+    UniChaine lu;
+    TamponMemoire::DecompresseChaine(nul, lu);
+    EXPECT_EQ(QString(lu), QStringLiteral("ab"));
 }
 
 } // namespace

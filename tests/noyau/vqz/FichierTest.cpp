@@ -50,6 +50,7 @@ struct CasMarque
     const char* nom;
     QByteArray octets;
     UniChaine::Codage codage;
+    vqz::ChaineN::Codage codageN;
     int suivant; // next byte read, -1 for the end of the file
 };
 
@@ -60,20 +61,26 @@ TEST_F(FichierTest, MarqueDOrdreDesOctetsALOuverture)
          QByteArray("\xEF\xBB\xBF"
                     "a",
                     4),
-         UniChaine::kCodageUTF8, 'a'},
-        {"utf16_gros_boutiste", QByteArray("\xFE\xFF\x00\x41", 4), UniChaine::kCodageUTF16, 0x00},
-        {"utf16_petit_boutiste", QByteArray("\xFF\xFE\x41\x00", 4), UniChaine::kCodageUTF16, 0x41},
-        {"utf32_petit_boutiste", QByteArray("\xFF\xFE\x00\x00", 4), UniChaine::kCodageUTF8, 0xFF},
-        {"ff_fe_seuls", QByteArray("\xFF\xFE", 2), UniChaine::kCodageUTF8, 0xFF},
-        {"utf32_gros_boutiste", QByteArray("\x00\x00\xFE\xFF", 4), UniChaine::kCodageUTF8, 0x00},
-        {"scsu", QByteArray("\x0E\xFE\xFF", 3), UniChaine::kCodageUTF8, 0x0E},
-        {"utf7", QByteArray("\x2B\x2F\x76\x38", 4), UniChaine::kCodageUTF8, 0x2B},
-        {"utf_ebcdic", QByteArray("\xDD\x73\x66\x73", 4), UniChaine::kCodageUTF8, 0xDD},
-        {"bocu1", QByteArray("\xFB\xEE\x28", 3), UniChaine::kCodageUTF8, 0xFB},
-        {"utf8_incomplete", QByteArray("\xEF\xBBx", 3), UniChaine::kCodageUTF8, 0xEF},
-        {"fe_seul", QByteArray("\xFE", 1), UniChaine::kCodageUTF8, 0xFE},
-        {"texte_ordinaire", QByteArray("abc"), UniChaine::kCodageUTF8, 'a'},
-        {"fichier_vide", QByteArray(), UniChaine::kCodageUTF8, -1},
+         UniChaine::kCodageUTF8, vqz::ChaineN::kCodageUTF8, 'a'},
+        {"utf16_gros_boutiste", QByteArray("\xFE\xFF\x00\x41", 4), UniChaine::kCodageUTF16,
+         vqz::ChaineN::kCodageUTF16BE, 0x00},
+        {"utf16_petit_boutiste", QByteArray("\xFF\xFE\x41\x00", 4), UniChaine::kCodageUTF16,
+         vqz::ChaineN::kCodageUTF16LE, 0x41},
+        {"utf32_petit_boutiste", QByteArray("\xFF\xFE\x00\x00", 4), UniChaine::kCodageUTF8,
+         vqz::ChaineN::kCodageUTF8, 0xFF},
+        {"ff_fe_seuls", QByteArray("\xFF\xFE", 2), UniChaine::kCodageUTF8, vqz::ChaineN::kCodageUTF8, 0xFF},
+        {"utf32_gros_boutiste", QByteArray("\x00\x00\xFE\xFF", 4), UniChaine::kCodageUTF8,
+         vqz::ChaineN::kCodageUTF8, 0x00},
+        {"scsu", QByteArray("\x0E\xFE\xFF", 3), UniChaine::kCodageUTF8, vqz::ChaineN::kCodageUTF8, 0x0E},
+        {"utf7", QByteArray("\x2B\x2F\x76\x38", 4), UniChaine::kCodageUTF8, vqz::ChaineN::kCodageUTF8, 0x2B},
+        {"utf_ebcdic", QByteArray("\xDD\x73\x66\x73", 4), UniChaine::kCodageUTF8, vqz::ChaineN::kCodageUTF8,
+         0xDD},
+        {"bocu1", QByteArray("\xFB\xEE\x28", 3), UniChaine::kCodageUTF8, vqz::ChaineN::kCodageUTF8, 0xFB},
+        {"utf8_incomplete", QByteArray("\xEF\xBBx", 3), UniChaine::kCodageUTF8, vqz::ChaineN::kCodageUTF8,
+         0xEF},
+        {"fe_seul", QByteArray("\xFE", 1), UniChaine::kCodageUTF8, vqz::ChaineN::kCodageUTF8, 0xFE},
+        {"texte_ordinaire", QByteArray("abc"), UniChaine::kCodageUTF8, vqz::ChaineN::kCodageUTF8, 'a'},
+        {"fichier_vide", QByteArray(), UniChaine::kCodageUTF8, vqz::ChaineN::kCodageUTF8, -1},
     };
     for (const CasMarque& cas : kCas)
     {
@@ -81,6 +88,7 @@ TEST_F(FichierTest, MarqueDOrdreDesOctetsALOuverture)
         auto f = Lecture(cas.octets);
         ASSERT_TRUE(f->EstEnBonEtat());
         EXPECT_EQ(f->DonneCodage(), cas.codage);
+        EXPECT_EQ(f->DonneCodageN(), cas.codageN);
         EXPECT_EQ(f->DonneTailleFichier(), cas.octets.size());
         const unsigned char octet = f->Donne();
         if (cas.suivant < 0)
@@ -156,6 +164,16 @@ TEST_F(FichierTest, LignesDeTexte)
     EcrisFichier(Chemin("latin9"), QByteArray("\xE9\xA4\n"));
     Fichier latin9(UniChemin(Chemin("latin9")), Fichier::kLecture, UniChaine::kCodageLatin9, false);
     EXPECT_EQ(LignesTexte(latin9), std::vector<QString>{QString::fromUtf8("\xC3\xA9\xE2\x82\xAC")});
+
+    // The toolkit string's reader, in the toolkit's numbering of the encodings.
+    Fichier n(UniChemin(Chemin("latin9")), Fichier::kLecture, vqz::ChaineN::kCodageLatin9, false);
+    EXPECT_EQ(n.DonneCodage(), UniChaine::kCodageLatin9);
+    vqz::ChaineN ligne;
+    ASSERT_TRUE(n.DonneLigne(ligne));
+    ASSERT_EQ(ligne.Longueur(), 2u);
+    EXPECT_EQ(ligne[0], u'\u00E9');
+    EXPECT_EQ(ligne[1], u'\u20AC');
+    EXPECT_FALSE(n.DonneLigne(ligne));
 }
 
 TEST_F(FichierTest, LignesDOctets)
@@ -396,6 +414,37 @@ TEST_F(FichierTest, DonneLePlusNePasseJamaisLaTailleMesuree)
     EXPECT_EQ(f->DonneLePlus(3, octets), 3u);
     EXPECT_EQ(f->Donne(100, octets), 3u);
     EXPECT_EQ(octets[0], 'd');
+}
+
+TEST_F(FichierTest, TamponMemoireDepuisUnChemin)
+{
+    const QByteArray contenu("\xEF\xBB\xBF"
+                             "deux\nlignes",
+                             14);
+    EcrisFichier(Chemin("tampon"), contenu);
+    vqz::TamponMemoire t{UniChemin(Chemin("tampon"))};
+    EXPECT_EQ(t.Taille(), std::uint64_t(contenu.size()));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(t.PreteDonneesBrutes()), int(t.Taille())), contenu);
+    EXPECT_EQ(t.DonnePosition(), 0u);
+    t.PositionneALaFin();
+    t << "!";
+    EXPECT_EQ(QByteArray(t.PreteOctets()), contenu + "!");
+
+    for (const QString& chemin : {Chemin("absent"), dossier.path(), QString()})
+    {
+        SCOPED_TRACE(chemin.toStdString());
+        vqz::TamponMemoire vide{UniChemin(chemin)};
+        EXPECT_EQ(vide.Taille(), 0u);
+        EXPECT_TRUE(vide.EstALaFin());
+        vide.Mets('x');
+        EXPECT_STREQ(vide.PreteOctets(), "x");
+    }
+
+    EcrisFichier(Chemin("vide"), QByteArray());
+    vqz::TamponMemoire vide{UniChemin(Chemin("vide"))};
+    EXPECT_EQ(vide.Taille(), 0u);
+    vide << 12;
+    EXPECT_STREQ(vide.PreteOctets(), "12");
 }
 
 } // namespace
