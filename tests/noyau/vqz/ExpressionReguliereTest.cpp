@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -109,7 +110,7 @@ TEST(ExpressionReguliere, Groupes)
     EXPECT_EQ(e.FinOccurrenceGroupe(2), -1);
     EXPECT_EQ(e.DebutOccurrenceGroupe(0), 1); // the whole match
     EXPECT_EQ(e.DebutOccurrenceGroupe(3), -1);
-    EXPECT_EQ(e.FinOccurrenceGroupe(size_t(1) << 40), -1);
+    EXPECT_EQ(e.FinOccurrenceGroupe(std::numeric_limits<std::size_t>::max()), -1);
     EXPECT_FALSE(e.Trouve());
     EXPECT_EQ(e.DebutOccurrence(), -1);
 }
