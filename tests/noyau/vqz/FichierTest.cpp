@@ -258,6 +258,7 @@ TEST_F(FichierTest, EcrituresDansChaqueCodage)
         {"windows1252", UniChaine::kCodageWinLatin1, "\xE9\x80"},
         {"macroman", UniChaine::kCodageMacRoman, "\x8E\xDB"},
         {"utf16", UniChaine::kCodageUTF16, QByteArray("\xE9\x00\xAC\x20", 4)},
+        {"cp850", UniChaine::kCodageDOS, "\x82\x07"},
     };
     for (const auto& cas : kCas)
     {
