@@ -5,6 +5,7 @@
 
 #include "texte/UniChaine.h"
 #include "traduction/Langues.h"
+#include "core/vqz/ChaineN.h"
 
 #include <QByteArray>
 
@@ -62,5 +63,9 @@ std::string __TrP(typLocaleTraduction locale, char const* singulier, char const*
                   char const* contexte = nullptr);
 UniChaine _TrP(typLocaleTraduction locale, char const* singulier, char const* pluriel, int n,
                char const* contexte = nullptr);
+// The same lookups as toolkit strings.
+vqz::ChaineN _TrN(typLocaleTraduction locale, char const* id, char const* contexte = nullptr);
+vqz::ChaineN _TrNP(typLocaleTraduction locale, char const* singulier, char const* pluriel, int n,
+                   char const* contexte = nullptr);
 
 #endif

@@ -331,6 +331,7 @@ public:
 private:
     friend class ConvertisseurChaineN;
     friend struct EtatStockageChaineN;
+    friend struct AccesChaineN;
     friend EtatStockageChaineN DonneEtatStockage(const ChaineN& chaine);
 
     // The block made unique and dynamic (after _Assure); its units.

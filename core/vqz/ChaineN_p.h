@@ -64,6 +64,14 @@ void VerifieDebordement(std::uintptr_t stockage, std::uint64_t index, std::uint6
 char16_t DonneUniCar(std::uintptr_t stockage, std::uint64_t index);
 void MetsUniCar(_StockageDyn* bloc, std::uint64_t index, char16_t unite);
 
+// The storage routines that the operations of other source files need.
+struct AccesChaineN
+{
+    // The block made unique and dynamic.
+    static _StockageDyn* Unique(ChaineN& chaine) { return chaine.Unique(); }
+    static std::uintptr_t Stockage(const ChaineN& chaine) { return chaine.stockage; }
+};
+
 // What a test may see of a string's block.
 struct EtatStockageChaineN
 {

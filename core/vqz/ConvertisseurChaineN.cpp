@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 
 namespace vqz
@@ -513,12 +512,11 @@ UniChaine T(const vqz::ChaineN& chaine)
 vqz::ChaineN T(const UniChaine& chaine)
 {
     // Every unit, U+0000 included: the length says where the text ends.
-    int const n = chaine.Longueur();
-    if (n == 0)
+    QString const texte = chaine;
+    if (texte.isEmpty())
         return vqz::ChaineN();
-    std::unique_ptr<char16_t[]> unites(new char16_t[static_cast<std::size_t>(n) + 1]);
-    chaine.PreteCString(UniChaine::kCodageUTF16, 2 * (n + 1), reinterpret_cast<char*>(unites.get()));
-    return vqz::ChaineN(unites.get(), static_cast<std::size_t>(n), true);
+    return vqz::ChaineN(reinterpret_cast<const char16_t*>(texte.utf16()), static_cast<std::size_t>(texte.size()),
+                        true);
 }
 
 UniChaine::Codage T(vqz::ChaineN::Codage codage)
