@@ -455,6 +455,27 @@ Fichier& Fichier::operator<<(UniChaine const& texte)
     return *this;
 }
 
+Fichier& Fichier::operator<<(ChaineN const& texte)
+{
+    if (!flux)
+        return *this;
+    const char* octets = texte.PreteCString(codageN);
+    if (!octets)
+        return *this;
+    std::size_t n = 0;
+    if (codageN == ChaineN::kCodageUTF16LE || codageN == ChaineN::kCodageUTF16BE)
+    {
+        // Up to the first zero unit: the bytes of a unit may be zero on their own.
+        while (octets[n] != 0 || octets[n + 1] != 0)
+            n += 2;
+    }
+    else
+    {
+        n = std::strlen(octets);
+    }
+    Ecris(octets, static_cast<long>(n));
+    return *this;
+}
 
 Fichier& Fichier::operator<<(Fichier& (*manipulateur)(Fichier&))
 {

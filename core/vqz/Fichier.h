@@ -95,6 +95,7 @@ public:
     // The text in the file's encoding up to its first zero byte (UTF-16: zero unit), without
     // terminator nor mark.
     Fichier& operator<<(UniChaine const& texte);
+    Fichier& operator<<(ChaineN const& texte);
     // Manipulators: those of this class, and the standard ones (std::endl, std::flush,
     // std::fixed, std::setprecision...) applied to the underlying stream.
     Fichier& operator<<(Fichier& (*manipulateur)(Fichier&));

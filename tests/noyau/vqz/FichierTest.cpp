@@ -279,6 +279,43 @@ TEST_F(FichierTest, EcrituresDansChaqueCodage)
     EXPECT_EQ(Lis("u16"), QByteArray("a\0b\0x\0", 6));
 }
 
+TEST_F(FichierTest, EcrituresDeChaineNDansChaqueCodage)
+{
+    const vqz::ChaineN texte(u"\u00E9\u20AC", true);
+    const struct
+    {
+        const char* nom;
+        vqz::ChaineN::Codage codage;
+        QByteArray attendu;
+    } kCas[] = {
+        {"utf8", vqz::ChaineN::kCodageUTF8, "\xC3\xA9\xE2\x82\xAC"},
+        {"latin9", vqz::ChaineN::kCodageLatin9, "\xE9\xA4"},
+        {"windows1252", vqz::ChaineN::kCodageWinLatin1, "\xE9\x80"},
+        {"macroman", vqz::ChaineN::kCodageMacRoman, "\x8E\xDB"},
+        {"utf16le", vqz::ChaineN::kCodageUTF16LE, QByteArray("\xE9\x00\xAC\x20", 4)},
+        {"utf16be", vqz::ChaineN::kCodageUTF16BE, QByteArray("\x00\xE9\x20\xAC", 4)},
+    };
+    for (const auto& cas : kCas)
+    {
+        SCOPED_TRACE(cas.nom);
+        {
+            Fichier f(UniChemin(Chemin(cas.nom)), Fichier::kEcriture, cas.codage, false);
+            ASSERT_TRUE(f.EstEnBonEtat());
+            EXPECT_EQ(f.DonneCodageN(), cas.codage);
+            f << texte << vqz::ChaineN();
+        }
+        EXPECT_EQ(Lis(cas.nom), cas.attendu);
+    }
+
+    // UTF-16 output goes on past zero bytes, up to a zero unit.
+    const char16_t unites[] = {u'a', u'b', 0, u'c'};
+    {
+        Fichier f(UniChemin(Chemin("u16le")), Fichier::kEcriture, vqz::ChaineN::kCodageUTF16LE, false);
+        f << vqz::ChaineN(unites, 4, true);
+    }
+    EXPECT_EQ(Lis("u16le"), QByteArray("a\0b\0", 4));
+}
+
 TEST_F(FichierTest, ModesDOuverture)
 {
     EcrisFichier(Chemin("m"), "abc");
