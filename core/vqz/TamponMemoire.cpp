@@ -309,12 +309,21 @@ std::uint64_t TamponMemoire::CompresseChaine(FluxSortie& flux, UniChaine const& 
     return CompresseOctets(flux, octets, octets ? std::strlen(octets) : 0);
 }
 
+std::uint64_t TamponMemoire::CompresseChaine(FluxSortie& flux, ChaineN const& texte)
+{
+    const char* octets = texte.PreteUTF8();
+    return CompresseOctets(flux, octets, octets ? std::strlen(octets) : 0);
+}
 
 std::uint64_t TamponMemoire::CompresseUniChaine(FluxSortie& flux, UniChaine const& texte)
 {
     return CompresseChaine(flux, texte);
 }
 
+std::uint64_t TamponMemoire::CompresseChaineN(FluxSortie& flux, ChaineN const& texte)
+{
+    return CompresseChaine(flux, texte);
+}
 
 void TamponMemoire::DecompresseChaine(FluxEntree& flux, UniChaine& texte)
 {

@@ -95,7 +95,9 @@ public:
     // read back throws an int of value -1; a cut or invalid integer throws
     // vqz::exceptions::ErreurDeserialisation.
     static std::uint64_t CompresseChaine(FluxSortie& flux, UniChaine const& texte);
+    static std::uint64_t CompresseChaine(FluxSortie& flux, ChaineN const& texte);
     static std::uint64_t CompresseUniChaine(FluxSortie& flux, UniChaine const& texte);
+    static std::uint64_t CompresseChaineN(FluxSortie& flux, ChaineN const& texte);
     static void DecompresseChaine(FluxEntree& flux, UniChaine& texte);
     static void DecompresseChaine(FluxEntree& flux, ChaineN& texte);
     static UniChaine DecompresseUniChaine(FluxEntree& flux);

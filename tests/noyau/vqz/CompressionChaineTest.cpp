@@ -4,6 +4,7 @@
 #include "core/vqz/CompressionChaine.h"
 
 #include "core/texte/UniChaine.h"
+#include "core/vqz/ChaineN.h"
 #include "core/vqz/Exceptions.h"
 #include "core/vqz/SerialiseurVarElias.h"
 #include "core/vqz/TamponMemoire.h"
@@ -215,6 +216,53 @@ TEST(CompressionChaine, EnregistrementsDUniChaine)
     UniChaine lu;
     TamponMemoire::DecompresseChaine(nul, lu);
     EXPECT_EQ(QString(lu), QStringLiteral("ab"));
+}
+
+std::u16string Unites(const vqz::ChaineN& c)
+{
+    return c.PreteUniCString() ? std::u16string(c.PreteUniCString(), c.Longueur()) : std::u16string();
+}
+
+TEST(CompressionChaine, EnregistrementsDeChaineN)
+{
+    const std::u16string kTextes[] = {u"", u"abc", u"\u0153uvre \u00E9t\u00E9",
+                                      u"hors plan \U0001F600 \U0001D11E"};
+    TamponMemoire t(8);
+    std::vector<std::uint64_t> positions;
+    for (const std::u16string& texte : kTextes)
+        positions.push_back(TamponMemoire::CompresseChaineN(t, vqz::ChaineN(texte.c_str(), true)));
+    t.PositionneAuDebut();
+    for (std::size_t i = 0; i < std::size(kTextes); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.DonnePosition(), positions[i]);
+        EXPECT_EQ(Unites(TamponMemoire::DecompresseChaineN(t)), kTextes[i]);
+    }
+    EXPECT_TRUE(t.EstALaFin());
+
+    // Both string types write the same record for the same text, and read each other's.
+    TamponMemoire n(8);
+    TamponMemoire::CompresseChaine(n, vqz::ChaineN(u"\u00E9\U0001F600", true));
+    TamponMemoire u(8);
+    TamponMemoire::CompresseChaine(u, UniChaine(QString::fromUtf8("\xC3\xA9\xF0\x9F\x98\x80")));
+    EXPECT_EQ(Contenu(n), Contenu(u));
+    n.PositionneAuDebut();
+    EXPECT_EQ(QString(TamponMemoire::DecompresseUniChaine(n)), QString::fromUtf8("\xC3\xA9\xF0\x9F\x98\x80"));
+
+    // Stored up to the first U+0000.
+    const char16_t avecNul[] = {u'a', 0, u'b'};
+    TamponMemoire nul(8);
+    TamponMemoire::CompresseChaine(nul, vqz::ChaineN(avecNul, 3, true));
+    nul.PositionneAuDebut();
+    vqz::ChaineN lu;
+    TamponMemoire::DecompresseChaine(nul, lu);
+    EXPECT_EQ(Unites(lu), u"a");
+
+    // A hostile record read into the toolkit string.
+    const Octets hostile = Concatene({{0x8B}, VarInt(vqz::lesBases[8] - 1)});
+    std::vector<char> copie(hostile.begin(), hostile.end());
+    TamponMemoire h(copie.data(), long(copie.size()), false);
+    EXPECT_THROW(TamponMemoire::DecompresseChaineN(h), int);
 }
 
 } // namespace
