@@ -188,7 +188,14 @@ bool Fichier::EstEnBonEtat()
 
 bool Fichier::EstALaFin()
 {
-    return !flux || flux->eof();
+    if (!flux)
+        return true;
+    // Readers of any stream ask before each byte: a file read to its last byte must say so
+    // before a read fails (the end flag alone comes one byte late). A writing stream is not
+    // asked its input.
+    if ((mode & kLecture) && !flux->eof() && flux->good())
+        return flux->peek() == std::char_traits<char>::eof();
+    return flux->eof();
 }
 
 std::uint64_t Fichier::DonnePosition()

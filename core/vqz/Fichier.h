@@ -42,6 +42,7 @@ public:
 
     // Stream interfaces. Without an open file the readers read nothing, the writers write
     // nothing, EstALaFin is true and the position 0.
+    // No byte left to read (for a reading stream, also before a read has met the end).
     bool EstALaFin() override;
     // In mode kLecture exactly the reading position, in every other mode the writing position.
     std::uint64_t DonnePosition() override;

@@ -12,11 +12,14 @@ const std::uint64_t lesBases[9] = {0x0,         0x80,          0x4080,          
 namespace
 {
 
+// The counted read tells the end of every kind of stream: a file stream only knows it is at the
+// end once a read has failed, and its Donne() then answers 0xFF.
 unsigned char OctetSuivant(FluxEntree& flux)
 {
-    if (flux.EstALaFin())
+    unsigned char octet = 0;
+    if (flux.Donne(1, &octet) != 1)
         throw exceptions::ErreurDeserialisation(UniChaine("VarElias : fin du flux"));
-    return flux.Donne();
+    return octet;
 }
 
 } // namespace

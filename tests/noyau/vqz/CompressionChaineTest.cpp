@@ -6,10 +6,14 @@
 #include "core/texte/UniChaine.h"
 #include "core/vqz/ChaineN.h"
 #include "core/vqz/Exceptions.h"
+#include "core/vqz/Fichier.h"
 #include "core/vqz/SerialiseurVarElias.h"
 #include "core/vqz/TamponMemoire.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <zlib.h>
 
@@ -263,6 +267,55 @@ TEST(CompressionChaine, EnregistrementsDeChaineN)
     std::vector<char> copie(hostile.begin(), hostile.end());
     TamponMemoire h(copie.data(), long(copie.size()), false);
     EXPECT_THROW(TamponMemoire::DecompresseChaineN(h), int);
+}
+
+// Records written to a file and read back through the file stream, whole and cut at every byte.
+TEST(CompressionChaine, FichiersDEnregistrements)
+{
+    QTemporaryDir dossier;
+    const UniChemin chemin(dossier.filePath(QStringLiteral("enregistrements")));
+    {
+        vqz::Fichier f(chemin, vqz::Fichier::kEcriture, UniChaine::kCodageUTF8, false);
+        TamponMemoire::CompresseUniChaine(f, UniChaine(QStringLiteral("premier")));
+        TamponMemoire::CompresseChaineN(f, vqz::ChaineN(u"second \U0001F600", true));
+    }
+    {
+        vqz::Fichier f(chemin, vqz::Fichier::kLecture, UniChaine::kCodageUTF8, true);
+        EXPECT_EQ(QString(TamponMemoire::DecompresseUniChaine(f)), QStringLiteral("premier"));
+        EXPECT_EQ(TamponMemoire::DecompresseChaineN(f), vqz::ChaineN(u"second \U0001F600", true));
+        EXPECT_TRUE(f.EstALaFin());
+    }
+    QFile complet{QString(chemin)};
+    ASSERT_TRUE(complet.open(QIODevice::ReadOnly));
+    const QByteArray octets = complet.readAll();
+    complet.close();
+    const UniChemin coupe(dossier.filePath(QStringLiteral("coupe")));
+    for (int n = 0; n < octets.size(); ++n)
+    {
+        SCOPED_TRACE(n);
+        {
+            QFile f{QString(coupe)};
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(octets.left(n));
+        }
+        vqz::Fichier f(coupe, vqz::Fichier::kLecture, UniChaine::kCodageUTF8, true);
+        std::string r;
+        try
+        {
+            TamponMemoire::DecompresseUniChaine(f);
+            TamponMemoire::DecompresseChaineN(f);
+            r = "lu";
+        }
+        catch (int e)
+        {
+            r = "int " + std::to_string(e);
+        }
+        catch (const vqz::exceptions::ErreurDeserialisation&)
+        {
+            r = "ErreurDeserialisation";
+        }
+        EXPECT_TRUE(r == "int -1" || r == "ErreurDeserialisation") << r;
+    }
 }
 
 } // namespace

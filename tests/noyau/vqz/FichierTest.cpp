@@ -3,6 +3,7 @@
 
 #include "core/vqz/Fichier.h"
 
+#include "core/vqz/Exceptions.h"
 #include "tests/commun/OutilsTests.h"
 
 #include <gtest/gtest.h>
@@ -438,6 +439,35 @@ TEST_F(FichierTest, SansFichierOuvert)
     EXPECT_EQ(f.DonneToutLeFichier(&n), nullptr);
     std::unique_ptr<char[]> texte(f.DonneToutLeResteDuTexte(&n));
     EXPECT_EQ(n, 0);
+}
+
+// The generic readers ask EstALaFin before each byte: a file says it is at its end as soon as its
+// last byte is read, so that they stop there instead of taking the 0xFF of a failed read.
+TEST_F(FichierTest, FinDuFichierAvantUneLectureEchouee)
+{
+    auto f = Lecture("ab");
+    EXPECT_FALSE(f->EstALaFin());
+    EXPECT_EQ(f->Donne(), 'a');
+    EXPECT_FALSE(f->EstALaFin());
+    EXPECT_EQ(f->Donne(), 'b');
+    EXPECT_TRUE(f->EstALaFin());
+    f->PositionneAuDebut();
+    EXPECT_FALSE(f->EstALaFin());
+    EXPECT_EQ(f->Donne(), 'a');
+
+    // A toolkit string read from a file that ends before its zero byte.
+    auto sansZero = Lecture("abc");
+    vqz::ChaineN lu;
+    EXPECT_THROW(lu.Lis(*sansZero), vqz::exceptions::OperationInvalide);
+    auto avecZero = Lecture(QByteArray("abc\0", 4));
+    lu.Lis(*avecZero);
+    EXPECT_EQ(lu, vqz::ChaineN(u"abc", true));
+
+    // A writing stream is not at an end it could not read.
+    Fichier ecrit(UniChemin(Chemin("ecrit")), Fichier::kEcriture, UniChaine::kCodageUTF8, false);
+    ecrit.Ecris("x", 1);
+    ecrit.EstALaFin();
+    EXPECT_TRUE(ecrit.EstEnBonEtat());
 }
 
 TEST_F(FichierTest, DonneLePlusNePasseJamaisLaTailleMesuree)
