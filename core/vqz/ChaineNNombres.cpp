@@ -272,7 +272,12 @@ ChaineN& ChaineN::vFormat(const ChaineN& format, va_list liste)
 
 ChaineN& ChaineN::Format(const char16_t* format, ...)
 {
-    ChaineN const f(format ? format : u"", false);
+    if (!format)
+        format = u"";
+    // A format lent by this very string is copied: emptying the string would overwrite it.
+    const char16_t* propre = PreteUniCString();
+    bool const dedans = propre && format >= propre && format <= propre + Longueur();
+    ChaineN const f(format, dedans);
     va_list liste;
     va_start(liste, format);
     try
