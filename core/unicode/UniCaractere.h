@@ -1,10 +1,9 @@
-#ifndef UNICARACTERE_H
-#define UNICARACTERE_H
+#pragma once
 
 #include <cstddef>
 
+#include "core/unicode/TablesUnicode.h"
 #include "core/vqz/ListeT.h"
-#include "unicode/TablesUnicode.h"
 
 // Short character lists and the helpers that read the character tables directly.
 class UniCaractere
@@ -64,5 +63,3 @@ public:
     // Extended Additional.
     static bool EstCaractereLatin(char16_t unite, bool etendu);
 };
-
-#endif
