@@ -164,22 +164,23 @@ bool ExpressionReguliere::TrouveALaPos(std::size_t pos)
     return U_SUCCESS(statut) && trouve;
 }
 
-int ExpressionReguliere::DebutOccurrence() const
+template <class F> int ExpressionReguliere::Requete(F requete) const
 {
     if (!PeutChercher())
         return -1;
     UErrorCode statut = U_ZERO_ERROR;
-    const std::int64_t debut = matcher->start64(statut);
-    return Position(debut, statut);
+    const std::int64_t valeur = requete(*matcher, statut);
+    return Position(valeur, statut);
+}
+
+int ExpressionReguliere::DebutOccurrence() const
+{
+    return Requete([](const icu::RegexMatcher& m, UErrorCode& statut) { return m.start64(statut); });
 }
 
 int ExpressionReguliere::FinOccurrence() const
 {
-    if (!PeutChercher())
-        return -1;
-    UErrorCode statut = U_ZERO_ERROR;
-    const std::int64_t fin = matcher->end64(statut);
-    return Position(fin, statut);
+    return Requete([](const icu::RegexMatcher& m, UErrorCode& statut) { return m.end64(statut); });
 }
 
 int ExpressionReguliere::NombreGroupes() const
@@ -189,20 +190,18 @@ int ExpressionReguliere::NombreGroupes() const
 
 int ExpressionReguliere::DebutOccurrenceGroupe(std::size_t groupe) const
 {
-    if (!PeutChercher() || std::uint64_t(groupe) > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
+    if (std::uint64_t(groupe) > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
         return -1;
-    UErrorCode statut = U_ZERO_ERROR;
-    const std::int64_t debut = matcher->start64(static_cast<std::int32_t>(groupe), statut);
-    return Position(debut, statut);
+    const auto g = static_cast<std::int32_t>(groupe);
+    return Requete([g](const icu::RegexMatcher& m, UErrorCode& statut) { return m.start64(g, statut); });
 }
 
 int ExpressionReguliere::FinOccurrenceGroupe(std::size_t groupe) const
 {
-    if (!PeutChercher() || std::uint64_t(groupe) > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
+    if (std::uint64_t(groupe) > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
         return -1;
-    UErrorCode statut = U_ZERO_ERROR;
-    const std::int64_t fin = matcher->end64(static_cast<std::int32_t>(groupe), statut);
-    return Position(fin, statut);
+    const auto g = static_cast<std::int32_t>(groupe);
+    return Requete([g](const icu::RegexMatcher& m, UErrorCode& statut) { return m.end64(g, statut); });
 }
 
 } // namespace vqz

@@ -56,6 +56,9 @@ public:
 private:
     void Copie(const ExpressionReguliere& autre);
     bool PeutChercher() const { return matcher != nullptr && texteValide; }
+    // One position query on the matcher: -1 without a valid text, on an ICU error or when the
+    // value does not fit an int.
+    template <class F> int Requete(F requete) const;
 
     icu::RegexMatcher* matcher;
     icu::RegexPattern* motif;

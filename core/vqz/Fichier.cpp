@@ -250,40 +250,31 @@ void Fichier::RetireDonne()
         flux->unget();
 }
 
-void Fichier::PositionneAuDebut()
+void Fichier::Place(std::streamoff decalage, std::ios_base::seekdir depuis)
 {
     if (!flux)
         return;
     // Reading to the end leaves the stream failed: a new position starts afresh.
     RepartSiOuvert();
     if (EnLecture())
-        flux->seekg(0, std::ios_base::beg);
+        flux->seekg(decalage, depuis);
     else
-        flux->seekp(0, std::ios_base::beg);
+        flux->seekp(decalage, depuis);
+}
+
+void Fichier::PositionneAuDebut()
+{
+    Place(0, std::ios_base::beg);
 }
 
 void Fichier::Positionne(unsigned long position)
 {
-    if (!flux)
-        return;
-    // Reading to the end leaves the stream failed: a new position starts afresh.
-    RepartSiOuvert();
-    if (EnLecture())
-        flux->seekg(std::streamoff(position), std::ios_base::beg);
-    else
-        flux->seekp(std::streamoff(position), std::ios_base::beg);
+    Place(std::streamoff(position), std::ios_base::beg);
 }
 
 void Fichier::PositionneALaFin()
 {
-    if (!flux)
-        return;
-    // Reading to the end leaves the stream failed: a new position starts afresh.
-    RepartSiOuvert();
-    if (EnLecture())
-        flux->seekg(0, std::ios_base::end);
-    else
-        flux->seekp(0, std::ios_base::end);
+    Place(0, std::ios_base::end);
 }
 
 bool Fichier::DonneLigne(char* tampon, long taille)

@@ -130,6 +130,8 @@ private:
     void LisBOM(bool codageDepuisBOM);
     // Clears the end and error flags of an open stream, so that it can be positioned again.
     void RepartSiOuvert();
+    // Moves the reading position in mode kLecture, the writing position otherwise.
+    void Place(std::streamoff decalage, std::ios_base::seekdir depuis);
     // The bytes of one text line into tamponLigne, zero-terminated; false at the end.
     bool LisLigneOctets();
     // From the current position to the end into a new zero-terminated array.
