@@ -84,7 +84,8 @@ TEST(ConvertisseurChaineN, ChaqueCodageDansLesDeuxSens)
         EXPECT_EQ(Texte(ChaineN(c.octets.data(), c.codage, unites)), c.texte);
         EXPECT_EQ(Texte(ChaineN(c.octets, c.codage)), c.texte);
         char* cree = texte.CreeCString(c.codage);
-        EXPECT_EQ(std::memcmp(cree, encode, c.octets.size() + z), 0);
+        // CreeCString lends again: the earlier lent bytes are gone, the copy stays.
+        EXPECT_EQ(std::string(cree, c.octets.size() + z), c.octets + std::string(z, '\0'));
         delete[] cree;
 
         // The stream form, through a buffer of exactly the bytes.
