@@ -186,6 +186,11 @@ TEST(ChaineNNombres, TriLocale)
     EXPECT_LT(en.Compare(N(u"apple"), N(u"Banana")), 0);
     EXPECT_EQ(en.Compare(ChaineN(), ChaineN(u"", false)), 0);
 
+    // Entry 0: the interface language's collator, with the same settings.
+    vqz::TriChaineNLocale const courant(nullptr);
+    EXPECT_EQ(courant.Compare(N(u"Cote"), N(u"cote")), 0);
+    EXPECT_LT(courant.Compare(N(u"abc"), N(u"ABD")), 0);
+
     // A name outside the cache (even with the same characters) compares ordinally.
     std::string const autreNom = "fr_CA";
     vqz::TriChaineNLocale const ordinal(autreNom.c_str());
