@@ -6,12 +6,13 @@
 // random text, the word-size answers; the normalisation hook of the program-wide string comes
 // from texte/NormalisationUniChaine.h. Nothing here throws.
 
-#include "texte/NormalisationUniChaine.h"
-#include "texte/UniChaine.h"
-#include "texte/UniChemin.h"
-#include "traduction/Langues.h"
+#include "core/texte/NormalisationUniChaine.h"
+#include "core/texte/UniChaine.h"
+#include "core/texte/UniChemin.h"
+#include "core/traduction/Langues.h"
 
 #include <QSharedMemory>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -20,6 +21,10 @@ namespace RoutinesGeneralesQt
 {
 // Returns after `ms` milliseconds (at once for ms <= 0).
 void FaisDodo(int ms);
+
+// The whole file's bytes. `lu` (when given) tells whether it was read to its end; a file longer
+// than `limite` bytes (when not negative) is not read and counts as unread.
+QByteArray LisFichierEntier(QString const& chemin, bool* lu = nullptr, qint64 limite = -1);
 
 // The file's bytes decoded as UTF-8 up to the first NUL byte; empty when it cannot be opened.
 QString ContenuFichier(QString const& chemin);

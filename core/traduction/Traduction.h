@@ -1,10 +1,9 @@
-#ifndef TRADUCTION_H
-#define TRADUCTION_H
+#pragma once
 
 // Translations of the French message ids through the embedded gettext catalogs.
 
-#include "texte/UniChaine.h"
-#include "traduction/Langues.h"
+#include "core/texte/UniChaine.h"
+#include "core/traduction/Langues.h"
 #include "core/vqz/ChaineN.h"
 
 #include <QByteArray>
@@ -67,5 +66,3 @@ UniChaine _TrP(typLocaleTraduction locale, char const* singulier, char const* pl
 vqz::ChaineN _TrN(typLocaleTraduction locale, char const* id, char const* contexte = nullptr);
 vqz::ChaineN _TrNP(typLocaleTraduction locale, char const* singulier, char const* pluriel, int n,
                    char const* contexte = nullptr);
-
-#endif

@@ -1,23 +1,22 @@
-#include "documents/RoutinesScribaneQt.h"
+#include "product/documents/RoutinesScribaneQt.h"
 
-#include "dossiers/RoutinesConnexionScribane.h"
-#include "systeme/RoutinesRepertoire.h"
-#include "texte/UniChemin.h"
+#include "product/dossiers/RoutinesConnexionScribane.h"
+#include "core/systeme/RoutinesRepertoire.h"
+#include "core/texte/UniChemin.h"
 
 namespace RoutinesScribaneQt
 {
+// The product's folders own the computation from the program folder; these are its forms without
+// the final "/".
 UniChaine DonneDossierDeBase()
 {
-    UniChaine programmes = RoutinesConnexionScribane::DonneDossierScribane(false);
-    RoutinesRepertoire::EnleveBackslashFinRepertoire(programmes);
-    return UniChemin(programmes)
-        .DonneChaineEnEnlevantDernierComposantChemin()
-        .DonneChaineEnEnlevantDernierComposantChemin();
+    return UniChemin(DonneDossierTexteurs()).DonneChaineEnEnlevantDernierComposantChemin();
 }
 
 UniChaine DonneDossierTexteurs()
 {
-    return UniChemin(DonneDossierDeBase())
-        .DonneChaineEnAjoutantComposantChemin(UniChemin(QStringLiteral("Connect")));
+    UniChaine dossier = RoutinesConnexionScribane::DonneDossierTexteurs();
+    RoutinesRepertoire::EnleveBackslashFinRepertoire(dossier);
+    return dossier;
 }
 } // namespace RoutinesScribaneQt

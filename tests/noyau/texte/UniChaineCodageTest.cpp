@@ -1,6 +1,6 @@
 // Encodings of UniChaine: code pages, UTF-8, UTF-16, lent and caller buffers.
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,12 @@ struct CasCodage
     C codage;
     std::string octets; // without the terminator
 };
+
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasCodage& c, std::ostream* os)
+{
+    *os << c.nom;
+}
 
 // clang-format off
 const std::vector<CasCodage> kCasCodage = {
@@ -185,6 +191,12 @@ struct CasDecodage
     std::string octets;
     std::u16string texte;
 };
+
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasDecodage& c, std::ostream* os)
+{
+    *os << c.nom;
+}
 
 const std::vector<CasDecodage> kCasDecodage = {
     {"mac", UniChaine::kCodageMacRoman, "\x8E\xDB\xD1\xCA\xD5", u"\u00E9\u20AC\u2014\u00A0\u2019"},

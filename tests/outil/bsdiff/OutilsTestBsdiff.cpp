@@ -1,9 +1,9 @@
-#include "OutilsTestBsdiff.h"
+#include "tests/outil/bsdiff/OutilsTestBsdiff.h"
 
-#include "../DonneesEssai.h"
+#include "tests/outil/DonneesEssai.h"
 
-#include "application/ApplicateurMiseAJourThreadTraitement.h"
-#include "bsdiff/RoutinesBsdiff.h"
+#include "app/application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/bsdiff/RoutinesBsdiff.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,17 +23,6 @@ extern "C" __attribute__((weak)) const char* __asan_default_options()
 
 namespace TestBsdiff
 {
-
-QByteArray Lis(const QString& chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-    {
-        ADD_FAILURE() << "cannot read " << chemin.toStdString();
-        return QByteArray();
-    }
-    return f.readAll();
-}
 
 void Ecris(const QString& chemin, const QByteArray& contenu)
 {

@@ -2,8 +2,8 @@
 // named like the program of the case, in a private mount namespace where "/etc" carries the case's
 // "scribane.conf" and "/opt" and "/usr/local/bin" are test folders.
 
-#include "EspaceDeMontage.h"
-#include "OutilsTests.h"
+#include "tests/commun/EspaceDeMontage.h"
+#include "tests/commun/OutilsTests.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +95,12 @@ struct CasInstallation
     const char* systeme; // the system file's installation folder, or nullptr for a file without it
     std::vector<std::pair<const char*, const char*>> attendus;
 };
+
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasInstallation& c, std::ostream* os)
+{
+    *os << c.description;
+}
 
 const char kDefaut[] = "/opt/Velbor/Scribane9";
 
@@ -234,6 +240,12 @@ struct CasLancement
     const char* attenduSansNom;
     const char* attenduNomme;
 };
+
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasLancement& c, std::ostream* os)
+{
+    *os << c.description;
+}
 
 const QString kLongue = "/" + QString(600, QLatin1Char('a'));
 

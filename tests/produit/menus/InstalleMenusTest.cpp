@@ -2,8 +2,8 @@
 // "/usr/share/applications" (and "/etc/xdg" when the configuration folder falls back to it) are
 // temporary folders, in an empty environment whose PATH holds only fake commands and "which".
 
-#include "EspaceDeMontage.h"
-#include "OutilsTests.h"
+#include "tests/commun/EspaceDeMontage.h"
+#include "tests/commun/OutilsTests.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,8 +170,7 @@ const Cas kCas[] = {
 
 QByteArray Fixture(const QString& chemin)
 {
-    QFile fichier(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/menus/fixtures/") + chemin);
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    return LisFichier(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/menus/fixtures/") + chemin);
 }
 
 // Binds `source` over `cible`. A target folder missing on this machine is first made inside the
