@@ -127,6 +127,11 @@ TEST(ChaineNNombres, Format)
         SCOPED_TRACE(std::u16string(format).size());
         EXPECT_THROW(ChaineN().Format(format, 1), vqz::exceptions::IndexHorsBorne);
     }
+    // Absurd widths stop at a bound instead of overflowing.
+    EXPECT_EQ(ChaineN().Format(u"%99999999999999999999d", 5).Longueur(), 1u << 20);
+    EXPECT_EQ(ChaineN().Format(u"%*d", std::numeric_limits<int>::min(), 5).Longueur(), 1u << 20);
+    EXPECT_THROW(vqz::ConvertiNombre(5, false, 1, nullptr), vqz::exceptions::IndexHorsBorne);
+
     // The format may be the string itself.
     ChaineN soi = N(u"<%d>");
     soi.Format(soi.PreteUniCString(), 3);
