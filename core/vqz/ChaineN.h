@@ -297,7 +297,8 @@ public:
     static ChaineN DepuisNombre(double valeur, int decimales, int largeur = 0, bool zeros = false,
                                 bool aGauche = false);
     // A small printf: "%s" takes a const ChaineN*, "%d" "%u" "%x" "%X" an int (64 bits with
-    // "l"), "%f" a double, "%p" a pointer, "%c" an int.
+    // "l"), "%f" a double, "%p" a pointer, "%c" an int. A format that ends inside a directive
+    // throws IndexHorsBorne.
     ChaineN& vFormat(const ChaineN& format, va_list liste);
     ChaineN& Format(const char16_t* format, ...);
     // atoi / atof of the Mac OS Roman form.

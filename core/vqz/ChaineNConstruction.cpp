@@ -120,28 +120,35 @@ void ChaineN::_AjouteOctets(const char* octets, Codage codage, std::size_t n, bo
     if (!octets || n == 0)
         return;
     std::uint64_t const longueur = Longueur();
-    ConvertisseurChaineN* convertisseur = nullptr;
-    std::size_t k = n;
-    if (codage != kCodageUTF16LE)
-    {
-        convertisseur = ConvertisseurPourCodage(codage);
-        k = convertisseur->TailleChaineDeConvertie(octets, n);
-    }
-    _Assure(longueur + k + 1);
-    _StockageDyn* bloc = Unique();
-    char16_t* u = bloc->Unites();
-    if (auDebut)
-        _Copie(u, k, u, longueur, false);
-    char16_t* cible = u + (auDebut ? 0 : longueur);
-    if (convertisseur)
-        convertisseur->DeConv(cible, k, octets, n);
-    else
+    if (codage == kCodageUTF16LE)
     {
         // Little-endian units as they are (the bytes may sit at any address).
-        for (std::size_t i = 0; i < k; ++i)
+        _Assure(longueur + n + 1);
+        char16_t* u = Unique()->Unites();
+        if (auDebut)
+            _Copie(u, n, u, longueur, false);
+        char16_t* cible = u + (auDebut ? 0 : longueur);
+        for (std::size_t i = 0; i < n; ++i)
             cible[i] = static_cast<char16_t>(static_cast<unsigned char>(octets[2 * i]) |
                                              (static_cast<unsigned char>(octets[2 * i + 1]) << 8));
+        _FixeLongueur(longueur + n);
+        return;
     }
+    ConvertisseurChaineN* convertisseur = ConvertisseurPourCodage(codage);
+    if (auDebut)
+    {
+        // The old text moves right by the exact number of new units.
+        std::size_t const k = convertisseur->TailleChaineDeConvertie(octets, n);
+        _Assure(longueur + k + 1);
+        char16_t* u = Unique()->Unites();
+        _Copie(u, k, u, longueur, false);
+        convertisseur->DeConv(u, k, octets, n);
+        _FixeLongueur(longueur + k);
+        return;
+    }
+    _Assure(longueur + convertisseur->PlaceAvantDeConv(octets, n) + 1);
+    char16_t* u = Unique()->Unites();
+    std::size_t const k = convertisseur->DeConvTout(u + longueur, octets, n);
     _FixeLongueur(longueur + k);
 }
 

@@ -5,6 +5,7 @@
 #include "core/vqz/ChaineN_p.h"
 #include "core/vqz/Exceptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,14 @@ namespace
 {
 
 constexpr int kTailleZone = 100;
+// Widths and precisions read from a format stop growing here: a run of digits cannot overflow.
+constexpr int kLargeurMaximale = 1 << 20;
+
+void AjouteChiffre(int& valeur, char16_t chiffre)
+{
+    valeur = valeur > kLargeurMaximale / 10 ? kLargeurMaximale
+                                            : std::min(valeur * 10 + (chiffre - u'0'), kLargeurMaximale);
+}
 
 ChaineN DepuisTexte(const std::u16string& t)
 {
@@ -62,6 +71,8 @@ template <class T> ChaineN EntierEnTexte(T valeur, int base, int largeur, bool z
 char16_t* ConvertiNombre(unsigned long long magnitude, bool negatif, int base, char16_t* zone)
 {
     static constexpr char16_t kChiffres[] = u"0123456789ABCDEF";
+    if (base < 2 || base > 16)
+        exceptions::LanceIndexHorsBorne(static_cast<std::uint64_t>(static_cast<std::int64_t>(base)), 2, 16);
     char16_t* p = zone + kTailleZone;
     do
     {
@@ -200,14 +211,14 @@ ChaineN& ChaineN::vFormat(const ChaineN& format, va_list liste)
             ++i;
         }
         while (i < n && u[i] >= u'0' && u[i] <= u'9')
-            largeur = largeur * 10 + (u[i++] - u'0');
+            AjouteChiffre(largeur, u[i++]);
         if (i < n && u[i] == u'.')
         {
             ++i;
             while (i < n && u[i] >= u'0' && u[i] <= u'9')
             {
                 precisionDonnee = true;
-                precision = precision * 10 + (u[i++] - u'0');
+                AjouteChiffre(precision, u[i++]);
             }
         }
         if (i < n && u[i] == u'*')
@@ -216,7 +227,7 @@ ChaineN& ChaineN::vFormat(const ChaineN& format, va_list liste)
             int const l = va_arg(liste, int);
             gauche = l < 0;
             zeros = false;
-            largeur = l < 0 ? -l : l;
+            largeur = l < -kLargeurMaximale ? kLargeurMaximale : l < 0 ? -l : std::min(l, kLargeurMaximale);
         }
         if (i >= n)
             fin();

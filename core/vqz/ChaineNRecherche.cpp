@@ -206,6 +206,29 @@ bool UniCarEgalOption(char16_t a, char16_t b, unsigned malgray)
     return Plie(a, malgray) == Plie(b, malgray);
 }
 
+namespace
+{
+// The fold with its bits known at compile time, for the long comparisons.
+template <unsigned M> inline char16_t PlieFixe(char16_t u)
+{
+    if constexpr ((M & ChaineN::kMalgrayAccents) != 0)
+        u = gInfoUniCaractere[u].sansAccent;
+    if constexpr ((M & ChaineN::kMalgrayCasse) != 0)
+        u = gInfoUniCaractere[u].minuscule;
+    if constexpr ((M & ChaineN::kMalgrayTypographie) != 0)
+        u = gInfoUniCaractere[u].formeTypographique;
+    return u;
+}
+
+template <unsigned M> bool EgauxPlies(const char16_t* a, const char16_t* b, std::uint64_t n)
+{
+    for (std::uint64_t i = 0; i < n; ++i)
+        if (a[i] != b[i] && PlieFixe<M>(a[i]) != PlieFixe<M>(b[i]))
+            return false;
+    return true;
+}
+} // namespace
+
 bool UniCarPtrEgalOption(const char16_t* texte1, std::uint64_t debut1, std::uint64_t longueur1,
                          const char16_t* texte2, std::uint64_t debut2, std::uint64_t longueur2,
                          unsigned malgray)
@@ -214,12 +237,27 @@ bool UniCarPtrEgalOption(const char16_t* texte1, std::uint64_t debut1, std::uint
         return false;
     if (longueur1 == 0)
         return true;
-    if ((malgray & kBitsUnite) == 0)
-        return std::memcmp(texte1 + debut1, texte2 + debut2, longueur1 * sizeof(char16_t)) == 0;
-    for (std::uint64_t i = 0; i < longueur1; ++i)
-        if (!UniCarEgalOption(texte1[debut1 + i], texte2[debut2 + i], malgray))
-            return false;
-    return true;
+    const char16_t* a = texte1 + debut1;
+    const char16_t* b = texte2 + debut2;
+    switch (malgray & kBitsUnite)
+    {
+    case 0:
+        return std::memcmp(a, b, longueur1 * sizeof(char16_t)) == 0;
+    case 0x2:
+        return EgauxPlies<0x2>(a, b, longueur1);
+    case 0x4:
+        return EgauxPlies<0x4>(a, b, longueur1);
+    case 0x6:
+        return EgauxPlies<0x6>(a, b, longueur1);
+    case 0x8:
+        return EgauxPlies<0x8>(a, b, longueur1);
+    case 0xA:
+        return EgauxPlies<0xA>(a, b, longueur1);
+    case 0xC:
+        return EgauxPlies<0xC>(a, b, longueur1);
+    default:
+        return EgauxPlies<0xE>(a, b, longueur1);
+    }
 }
 
 int HexAEntier(char16_t u)

@@ -10,6 +10,9 @@
 #include "core/vqz/TablesCodage_p.h"
 
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <new>
 
@@ -48,6 +51,35 @@ void EnPaire(char32_t code, char16_t* unites)
     code -= 0x10000;
     unites[0] = static_cast<char16_t>(0xD800 + (code >> 10));
     unites[1] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+}
+
+// One character from memory, never reading beyond reste bytes.
+inline std::size_t DecodeUTF8(const unsigned char* o, std::size_t reste, char16_t* unites, unsigned* nombre)
+{
+    if (o[0] >= 0xF0 && reste >= 4)
+    {
+        if (char32_t const code = QuatreOctets(o[0], o[1], o[2], o[3]))
+        {
+            EnPaire(code, unites);
+            *nombre = 2;
+            return 4;
+        }
+    }
+    *nombre = 1;
+    unsigned char const a = o[0];
+    if (a >= 0xE0 && reste > 2)
+    {
+        unites[0] = static_cast<char16_t>(((a & 0x0F) << 12) | ((o[1] & 0x3F) << 6) | (o[2] & 0x3F));
+        return 3;
+    }
+    if (a >= 0xC0 && reste > 1)
+    {
+        unites[0] = static_cast<char16_t>(((a & 0x1F) << 6) | (o[1] & 0x3F));
+        return 2;
+    }
+    // A plain byte, a stray continuation byte or a cut sequence: the Latin-1 character.
+    unites[0] = a;
+    return 1;
 }
 
 unsigned char LisOctet(FluxEntree& flux)
@@ -208,6 +240,19 @@ char* ConvertisseurChaineN::Conv(const ChaineN& texte, char** tampon, std::size_
 
 void ConvertisseurChaineN::DeConv(char16_t* unites, std::size_t nombre, const char* octets, std::size_t n)
 {
+    DeConvUnites(unites, nombre, octets, n);
+}
+
+std::size_t ConvertisseurChaineN::DeConvTout(char16_t* unites, const char* octets, std::size_t n)
+{
+    std::size_t const k = TailleChaineDeConvertie(octets, n);
+    DeConv(unites, k, octets, n);
+    return k;
+}
+
+void ConvertisseurChaineN::DeConvUnites(char16_t* unites, std::size_t nombre, const char* octets,
+                                        std::size_t n)
+{
     std::size_t reste = n * OctetsParUnite();
     std::size_t faits = 0;
     while (faits < nombre && reste > 0)
@@ -312,6 +357,12 @@ std::size_t ConvertisseurChaineNUTF8::TailleChaineDeConvertie(const char* octets
     while (i < n)
     {
         unsigned char const a = o[i];
+        if (a < 0x80)
+        {
+            ++unites;
+            ++i;
+            continue;
+        }
         if (a >= 0xF0 && n - i >= 4 && QuatreOctets(a, o[i + 1], o[i + 2], o[i + 3]))
         {
             unites += 2;
@@ -327,31 +378,86 @@ std::size_t ConvertisseurChaineNUTF8::TailleChaineDeConvertie(const char* octets
 std::size_t ConvertisseurChaineNUTF8::DeConvertiCaractere(char16_t* unites, unsigned* nombre,
                                                           const char* octets, std::size_t reste)
 {
+    return DecodeUTF8(reinterpret_cast<const unsigned char*>(octets), reste, unites, nombre);
+}
+
+std::size_t ConvertisseurChaineNUTF8::DeConvTout(char16_t* unites, const char* octets, std::size_t n)
+{
     auto const* o = reinterpret_cast<const unsigned char*>(octets);
-    if (o[0] >= 0xF0 && reste >= 4)
+    std::size_t i = 0;
+    std::size_t faits = 0;
+    while (i < n)
     {
-        if (char32_t const code = QuatreOctets(o[0], o[1], o[2], o[3]))
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: their ASCII prefix is widened at once (the units written past
+        // it are overwritten next; the room holds them, as faits <= i and i + 16 <= n).
+        if (i + 16 <= n)
         {
-            EnPaire(code, unites);
-            *nombre = 2;
-            return 4;
+            __m128i const v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
+            __m128i const zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(unites + faits), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(unites + faits + 8), _mm_unpackhi_epi8(v, zero));
+            unsigned const masque = static_cast<unsigned>(_mm_movemask_epi8(v));
+            if (masque == 0)
+            {
+                i += 16;
+                faits += 16;
+                continue;
+            }
+            unsigned const ascii = static_cast<unsigned>(__builtin_ctz(masque));
+            i += ascii;
+            faits += ascii;
         }
+#endif
+        unsigned char const a = o[i];
+        if (a < 0x80)
+        {
+            unites[faits++] = a;
+            ++i;
+            continue;
+        }
+        if (a >= 0xC0 && a < 0xE0 && n - i > 1)
+        {
+            unites[faits++] = static_cast<char16_t>(((a & 0x1F) << 6) | (o[i + 1] & 0x3F));
+            i += 2;
+            continue;
+        }
+        unsigned produits = 0;
+        i += DecodeUTF8(o + i, n - i, unites + faits, &produits);
+        faits += produits;
     }
-    *nombre = 1;
-    unsigned char const a = o[0];
-    if (a >= 0xE0 && reste > 2)
+    return faits;
+}
+
+void ConvertisseurChaineNUTF8::DeConvUnites(char16_t* unites, std::size_t nombre, const char* octets,
+                                            std::size_t n)
+{
+    auto const* o = reinterpret_cast<const unsigned char*>(octets);
+    std::size_t i = 0;
+    std::size_t faits = 0;
+    while (faits < nombre && i < n)
     {
-        unites[0] = static_cast<char16_t>(((a & 0x0F) << 12) | ((o[1] & 0x3F) << 6) | (o[2] & 0x3F));
-        return 3;
+        unsigned char const a = o[i];
+        if (a < 0x80)
+        {
+            unites[faits++] = a;
+            ++i;
+            continue;
+        }
+        if (a >= 0xC0 && a < 0xE0 && n - i > 1)
+        {
+            unites[faits++] = static_cast<char16_t>(((a & 0x1F) << 6) | (o[i + 1] & 0x3F));
+            i += 2;
+            continue;
+        }
+        char16_t deux[2];
+        unsigned produits = 0;
+        i += DecodeUTF8(o + i, n - i, deux, &produits);
+        for (unsigned k = 0; k < produits && faits < nombre; ++k)
+            unites[faits++] = deux[k];
     }
-    if (a >= 0xC0 && reste > 1)
-    {
-        unites[0] = static_cast<char16_t>(((a & 0x1F) << 6) | (o[1] & 0x3F));
-        return 2;
-    }
-    // A plain byte, a stray continuation byte or a cut sequence: the Latin-1 character.
-    unites[0] = a;
-    return 1;
+    while (faits < nombre)
+        unites[faits++] = u'?';
 }
 
 std::size_t ConvertisseurChaineNUTF8::DeConvertiUniCar(char16_t* unite, const char* octets, std::size_t reste)
@@ -515,8 +621,8 @@ vqz::ChaineN T(const UniChaine& chaine)
     QString const texte = chaine;
     if (texte.isEmpty())
         return vqz::ChaineN();
-    return vqz::ChaineN(reinterpret_cast<const char16_t*>(texte.utf16()), static_cast<std::size_t>(texte.size()),
-                        true);
+    return vqz::ChaineN(reinterpret_cast<const char16_t*>(texte.utf16()),
+                        static_cast<std::size_t>(texte.size()), true);
 }
 
 UniChaine::Codage T(vqz::ChaineN::Codage codage)

@@ -51,11 +51,23 @@ public:
     // output area; *taille (optional) receives the bytes before the terminator.
     char* Conv(const ChaineN& texte, char** tampon, std::size_t max, char* octets,
                std::size_t* taille = nullptr);
+    // Room that DeConvTout needs for n code units of input: the exact count by default, an
+    // upper bound where measuring would cost a pass of its own.
+    virtual std::size_t PlaceAvantDeConv(const char* octets, std::size_t n)
+    {
+        return TailleChaineDeConvertie(octets, n);
+    }
+    // Decodes all n code units into unites (PlaceAvantDeConv units of room); the units written.
+    virtual std::size_t DeConvTout(char16_t* unites, const char* octets, std::size_t n);
     // Decodes exactly nombre units from n code units of input into unites.
     void DeConv(char16_t* unites, std::size_t nombre, const char* octets, std::size_t n);
     // Appends the units decoded from the stream up to a decoded 0 unit (not kept); throws
     // OperationInvalide, the length unchanged, when the stream ends first.
     void DeConv(ChaineN& texte, FluxEntree& flux);
+
+protected:
+    // The loop behind DeConv, character by character; an encoding may run it faster.
+    virtual void DeConvUnites(char16_t* unites, std::size_t nombre, const char* octets, std::size_t n);
 };
 
 class ConvertisseurChaineNUTF8 : public ConvertisseurChaineN
@@ -73,6 +85,12 @@ public:
     std::size_t DeConvertiCaractere(char16_t* unites, unsigned* nombre, const char* octets,
                                     std::size_t reste) override;
     void DeConvertiCaractere(char16_t* unites, unsigned* nombre, FluxEntree& flux) override;
+    // No measuring pass: a byte never gives more than one unit.
+    std::size_t PlaceAvantDeConv(const char*, std::size_t n) override { return n; }
+    std::size_t DeConvTout(char16_t* unites, const char* octets, std::size_t n) override;
+
+protected:
+    void DeConvUnites(char16_t* unites, std::size_t nombre, const char* octets, std::size_t n) override;
 };
 
 class ConvertisseurChaineNUTF16 : public ConvertisseurChaineN

@@ -102,12 +102,8 @@ char* mon_itoa_ent8ss(char* tampon, unsigned long long valeur)
 
 char* mon_strchr(char* texte, char c)
 {
-    if (c == 0)
-        return nullptr;
-    for (; *texte; ++texte)
-        if (*texte == c)
-            return texte;
-    return nullptr;
+    // The C library's search, except that the terminating zero is never found.
+    return c == 0 ? nullptr : std::strchr(texte, c);
 }
 
 void mon_jetonise(char* texte, char const* delimiteurs, char** jetons, int maximum, int& nombre)

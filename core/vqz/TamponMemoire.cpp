@@ -122,25 +122,39 @@ char* TamponMemoire::CopieOctets() const
     return copie;
 }
 
+template <class Ajoute> void TamponMemoire::LisLigne(Ajoute ajoute)
+{
+    // The CR or LF that ends the line is consumed, and the LF of a CR LF with it.
+    while (position < taille)
+    {
+        unsigned char const c = donnees[position];
+        if (c == '\r' || c == '\n')
+        {
+            ++position;
+            if (c == '\r' && position < taille && donnees[position] == '\n')
+                ++position;
+            return;
+        }
+        if (!ajoute(c))
+            return;
+        ++position;
+    }
+}
+
 bool TamponMemoire::DonneLigne(char* tampon, long n)
 {
     // Without room for one byte nothing would be consumed and a reading loop would never end.
     if (n < 2 || EstALaFin())
         return false;
     long stockes = 0;
-    while (stockes < n - 1 && position < taille)
-    {
-        unsigned char const c = donnees[position++];
-        if (c == '\r')
+    LisLigne(
+        [&](unsigned char c)
         {
-            if (position < taille && donnees[position] == '\n')
-                ++position;
-            break;
-        }
-        if (c == '\n')
-            break;
-        tampon[stockes++] = static_cast<char>(c);
-    }
+            if (stockes == n - 1)
+                return false;
+            tampon[stockes++] = static_cast<char>(c);
+            return true;
+        });
     tampon[stockes] = 0;
     return true;
 }
@@ -150,19 +164,12 @@ bool TamponMemoire::DonneLigne(TamponMemoire& ligne)
     ligne.Vide();
     if (EstALaFin())
         return false;
-    while (position < taille)
-    {
-        unsigned char const c = donnees[position++];
-        if (c == '\r')
+    LisLigne(
+        [&ligne](unsigned char c)
         {
-            if (position < taille && donnees[position] == '\n')
-                ++position;
-            break;
-        }
-        if (c == '\n')
-            break;
-        ligne.Mets(c);
-    }
+            ligne.Mets(c);
+            return true;
+        });
     return true;
 }
 

@@ -110,6 +110,9 @@ private:
     // Makes the storage writable and larger than n bytes (the capacity doubled as often as
     // needed); borrowed bytes are copied first.
     void AssurePlusQue(std::uint64_t n) const;
+    // Hands the bytes of the line to ajoute (which answers false when it takes no more), then
+    // consumes the line end.
+    template <class Ajoute> void LisLigne(Ajoute ajoute);
     template <class T> TamponMemoire& EcrisNombre(T valeur, unsigned place, char* (*ecris)(char*, T));
 
     std::uint64_t position;

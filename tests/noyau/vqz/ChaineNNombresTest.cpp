@@ -127,6 +127,11 @@ TEST(ChaineNNombres, Format)
         SCOPED_TRACE(std::u16string(format).size());
         EXPECT_THROW(ChaineN().Format(format, 1), vqz::exceptions::IndexHorsBorne);
     }
+    // Absurd widths stop at a bound instead of overflowing.
+    EXPECT_EQ(ChaineN().Format(u"%99999999999999999999d", 5).Longueur(), 1u << 20);
+    EXPECT_EQ(ChaineN().Format(u"%*d", std::numeric_limits<int>::min(), 5).Longueur(), 1u << 20);
+    EXPECT_THROW(vqz::ConvertiNombre(5, false, 1, nullptr), vqz::exceptions::IndexHorsBorne);
+
     // The format may be the string itself.
     ChaineN soi = N(u"<%d>");
     soi.Format(soi.PreteUniCString(), 3);
@@ -185,6 +190,11 @@ TEST(ChaineNNombres, TriLocale)
     vqz::TriChaineNLocale const en(vqz::TriChaineNLocale::ken_CA);
     EXPECT_LT(en.Compare(N(u"apple"), N(u"Banana")), 0);
     EXPECT_EQ(en.Compare(ChaineN(), ChaineN(u"", false)), 0);
+
+    // Entry 0: the interface language's collator, with the same settings.
+    vqz::TriChaineNLocale const courant(nullptr);
+    EXPECT_EQ(courant.Compare(N(u"Cote"), N(u"cote")), 0);
+    EXPECT_LT(courant.Compare(N(u"abc"), N(u"ABD")), 0);
 
     // A name outside the cache (even with the same characters) compares ordinally.
     std::string const autreNom = "fr_CA";

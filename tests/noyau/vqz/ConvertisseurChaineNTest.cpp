@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -84,7 +85,8 @@ TEST(ConvertisseurChaineN, ChaqueCodageDansLesDeuxSens)
         EXPECT_EQ(Texte(ChaineN(c.octets.data(), c.codage, unites)), c.texte);
         EXPECT_EQ(Texte(ChaineN(c.octets, c.codage)), c.texte);
         char* cree = texte.CreeCString(c.codage);
-        EXPECT_EQ(std::memcmp(cree, encode, c.octets.size() + z), 0);
+        // CreeCString lends again: the earlier lent bytes are gone, the copy stays.
+        EXPECT_EQ(std::string(cree, c.octets.size() + z), c.octets + std::string(z, '\0'));
         delete[] cree;
 
         // The stream form, through a buffer of exactly the bytes.
@@ -137,6 +139,36 @@ TEST(ConvertisseurChaineN, DecodageUTF8DesSequencesInvalides)
         EXPECT_EQ(vqz::ConvertisseurPourCodage(ChaineN::kCodageUTF8)
                       ->TailleChaineDeConvertie(exact.data(), exact.size()),
                   c.attendu.size());
+    }
+}
+
+// Random bytes, biased towards UTF-8 lead and continuation bytes: the one-pass decoder, the
+// measuring scan and the unit-count decoder agree, and none reads beyond the bytes.
+TEST(ConvertisseurChaineN, DecodageUTF8AleatoireCoherent)
+{
+    static const unsigned char kOctets[] = {'a',  ' ',  0x80, 0xA9, 0xBF, 0xC3, 0xDF, 0xE2,
+                                            0xED, 0xEF, 0xF0, 0xF4, 0xF8, 0x9F, 0x00};
+    vqz::ConvertisseurChaineN* utf8 = vqz::ConvertisseurPourCodage(ChaineN::kCodageUTF8);
+    std::uint32_t graine = 2024;
+    for (int essai = 0; essai < 2000; ++essai)
+    {
+        graine = graine * 1103515245u + 12345u;
+        std::size_t const n = (graine >> 16) % 40;
+        std::vector<char> octets(n ? n : 1);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            graine = graine * 1103515245u + 12345u;
+            octets[i] = static_cast<char>(kOctets[(graine >> 16) % sizeof kOctets]);
+        }
+        SCOPED_TRACE(essai);
+        std::size_t const k = utf8->TailleChaineDeConvertie(octets.data(), n);
+        std::vector<char16_t> parUnites(k + 1);
+        utf8->DeConv(parUnites.data(), k, octets.data(), n);
+        std::vector<char16_t> enUnePasse(n + 1);
+        ASSERT_EQ(utf8->DeConvTout(enUnePasse.data(), octets.data(), n), k);
+        EXPECT_TRUE(
+            std::equal(parUnites.begin(), parUnites.begin() + static_cast<long>(k), enUnePasse.begin()));
+        EXPECT_EQ(ChaineN(octets.data(), ChaineN::kCodageUTF8, n).Longueur(), k);
     }
 }
 
