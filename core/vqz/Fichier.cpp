@@ -291,7 +291,7 @@ bool Fichier::DonneLigne(char* tampon, long taille)
     return flux->gcount() > 0;
 }
 
-bool Fichier::LisLigneOctets()
+bool Fichier::LisLigneOctets(const char** octets, std::size_t* longueur)
 {
     tamponLigne.Vide();
     if (!flux || !flux->good())
@@ -313,26 +313,28 @@ bool Fichier::LisLigneOctets()
         tamponLigne.Mets(static_cast<unsigned char>(c));
         c = flux->get();
     }
+    // Decoded up to the first zero byte.
+    *octets = tamponLigne.PreteOctets();
+    *longueur = std::strlen(*octets);
     return true;
 }
 
 bool Fichier::DonneLigne(UniChaine& ligne)
 {
-    if (!LisLigneOctets())
+    const char* octets = nullptr;
+    std::size_t n = 0;
+    if (!LisLigneOctets(&octets, &n))
         return false;
-    // Decoded up to the first zero byte.
-    const char* octets = tamponLigne.PreteOctets();
-    const std::size_t n = std::strlen(octets);
     ligne = UniChaine(octets, codage, static_cast<int>(codage == UniChaine::kCodageUTF16 ? n / 2 : n));
     return true;
 }
 
 bool Fichier::DonneLigne(ChaineN& ligne)
 {
-    if (!LisLigneOctets())
+    const char* octets = nullptr;
+    std::size_t n = 0;
+    if (!LisLigneOctets(&octets, &n))
         return false;
-    const char* octets = tamponLigne.PreteOctets();
-    const std::size_t n = std::strlen(octets);
     const bool utf16 = codageN == ChaineN::kCodageUTF16LE || codageN == ChaineN::kCodageUTF16BE;
     ligne = ChaineN(octets, codageN, utf16 ? n / 2 : n);
     return true;

@@ -132,8 +132,9 @@ private:
     void RepartSiOuvert();
     // Moves the reading position in mode kLecture, the writing position otherwise.
     void Place(std::streamoff decalage, std::ios_base::seekdir depuis);
-    // The bytes of one text line into tamponLigne, zero-terminated; false at the end.
-    bool LisLigneOctets();
+    // The bytes of one text line into tamponLigne, zero-terminated: octets and the length before
+    // their first zero byte. False at the end.
+    bool LisLigneOctets(const char** octets, std::size_t* longueur);
     // From the current position to the end into a new zero-terminated array.
     char* LisJusquALaFin(std::int64_t depuis, long* count);
     bool EnLecture() const { return mode == kLecture; }
