@@ -52,6 +52,13 @@ TEST(EquivalentsUniCaractere, AccentsEquivalents)
     attendu.push_back(u'e');
     EXPECT_EQ(deEAigu, attendu);
 
+    // Every letter whose unaccented form is c, in code point order: accented, modifier and
+    // full-width forms; for an accented one, the others then c.
+    EXPECT_EQ(Contenu(UniCaractere::DonneCarsAccentsEquivalents(u'c')),
+              u"\u00E7\u0107\u0109\u010B\u010D\u1D9C\uFF43");
+    EXPECT_EQ(Contenu(UniCaractere::DonneCarsAccentsEquivalents(0x00E7)),
+              u"\u0107\u0109\u010B\u010D\u1D9C\uFF43c");
+
     EXPECT_EQ(Contenu(UniCaractere::DonneCarsAccentsEquivalents(u'1')), u"");
     EXPECT_EQ(Contenu(UniCaractere::DonneCarsAccentsEquivalents(0x4E2D)), u"");
 }
