@@ -586,22 +586,28 @@ std::uint64_t ChaineN::LongueurSuffixeCommun(const ChaineN& autre) const
     return i;
 }
 
+namespace
+{
+// Whether the first n units are their own form in that column of the character table.
+bool Inchangees(Vue a, std::uint64_t n, char16_t typInfoUniCaractere::*colonne)
+{
+    for (std::uint64_t i = 0; i < n; ++i)
+        if (gInfoUniCaractere[a.u[i]].*colonne != a.u[i])
+            return false;
+    return true;
+}
+} // namespace
+
 bool ChaineN::EstToutEnMinuscules() const
 {
     Vue const a = VueDe(*this);
-    for (std::uint64_t i = 0; i < a.n; ++i)
-        if (gInfoUniCaractere[a.u[i]].minuscule != a.u[i])
-            return false;
-    return true;
+    return Inchangees(a, a.n, &typInfoUniCaractere::minuscule);
 }
 
 bool ChaineN::EstToutEnMajuscules() const
 {
     Vue const a = VueDe(*this);
-    for (std::uint64_t i = 0; i < a.n; ++i)
-        if (gInfoUniCaractere[a.u[i]].majuscule != a.u[i])
-            return false;
-    return true;
+    return Inchangees(a, a.n, &typInfoUniCaractere::majuscule);
 }
 
 bool ChaineN::EstToutEnMajusculesSaufDerniereLettre() const
@@ -609,12 +615,7 @@ bool ChaineN::EstToutEnMajusculesSaufDerniereLettre() const
     Vue const a = VueDe(*this);
     if (a.n == 0)
         return false;
-    if (a.n <= 2)
-        return EstToutEnMajuscules();
-    for (std::uint64_t i = 0; i + 1 < a.n; ++i)
-        if (gInfoUniCaractere[a.u[i]].majuscule != a.u[i])
-            return false;
-    return true;
+    return Inchangees(a, a.n <= 2 ? a.n : a.n - 1, &typInfoUniCaractere::majuscule);
 }
 
 bool ChaineN::ContientMajuscule() const
