@@ -80,8 +80,17 @@ void _Copie(char16_t* destination, std::uint64_t position, const char16_t* sourc
         destination[position + n] = 0;
 }
 
+std::uint64_t PlacePour(std::uint64_t longueur, std::uint64_t ajout)
+{
+    if (longueur > kCapaciteMaximale || ajout > kCapaciteMaximale - longueur - 1)
+        throw exceptions::MemoireInsuffisante();
+    return longueur + ajout + 1;
+}
+
 void AlloueStockage(std::uintptr_t& stockage, std::uint64_t capacite)
 {
+    if (capacite > kCapaciteMaximale)
+        throw exceptions::MemoireInsuffisante();
     capacite = Arrondi(capacite);
     // Two units more than the capacity: the first four units are always there to be zeroed.
     std::size_t const octets =
@@ -316,8 +325,10 @@ void ChaineN::_Assure(std::uint64_t n)
         place = EstStatique(stockage) ? BlocStatique(stockage)->longueur : BlocDyn(stockage)->capacite;
     if (place >= n)
         return;
+    if (n > kCapaciteMaximale)
+        throw exceptions::MemoireInsuffisante();
     while (place < n)
-        place = place * 2 + 1;
+        place = place > kCapaciteMaximale / 2 ? kCapaciteMaximale : place * 2 + 1;
     if (!stockage)
     {
         AlloueStockage(stockage, place);

@@ -89,6 +89,7 @@ void ChaineN::_Remplace(std::uint64_t pos, std::uint64_t n, const char16_t* unit
     std::uint64_t longueur;
     const char16_t* texte;
     RecupereLgEtCh(stockage, longueur, texte);
+    std::uint64_t const place = PlacePour(longueur - n, m);
     // Units taken from this very text would move or vanish under the change: copy them first.
     std::vector<char16_t> copie;
     if (m && texte && unites >= texte && unites < texte + longueur)
@@ -97,7 +98,7 @@ void ChaineN::_Remplace(std::uint64_t pos, std::uint64_t n, const char16_t* unit
         unites = copie.data();
     }
     std::uint64_t const nouvelle = longueur - n + m;
-    _Assure(nouvelle + 1);
+    _Assure(place);
     _StockageDyn* bloc = Unique();
     char16_t* u = bloc->Unites();
     std::uint64_t const queue = longueur - pos - n;
@@ -123,7 +124,7 @@ void ChaineN::_AjouteOctets(const char* octets, Codage codage, std::size_t n, bo
     if (codage == kCodageUTF16LE)
     {
         // Little-endian units as they are (the bytes may sit at any address).
-        _Assure(longueur + n + 1);
+        _Assure(PlacePour(longueur, n));
         char16_t* u = Unique()->Unites();
         if (auDebut)
             _Copie(u, n, u, longueur, false);
@@ -139,14 +140,14 @@ void ChaineN::_AjouteOctets(const char* octets, Codage codage, std::size_t n, bo
     {
         // The old text moves right by the exact number of new units.
         std::size_t const k = convertisseur->TailleChaineDeConvertie(octets, n);
-        _Assure(longueur + k + 1);
+        _Assure(PlacePour(longueur, k));
         char16_t* u = Unique()->Unites();
         _Copie(u, k, u, longueur, false);
         convertisseur->DeConv(u, k, octets, n);
         _FixeLongueur(longueur + k);
         return;
     }
-    _Assure(longueur + convertisseur->PlaceAvantDeConv(octets, n) + 1);
+    _Assure(PlacePour(longueur, convertisseur->PlaceAvantDeConv(octets, n)));
     char16_t* u = Unique()->Unites();
     std::size_t const k = convertisseur->DeConvTout(u + longueur, octets, n);
     _FixeLongueur(longueur + k);
@@ -178,7 +179,7 @@ ChaineN& ChaineN::AjouteFin(char16_t unite, std::size_t n)
     if (n == 0)
         return *this;
     std::uint64_t const longueur = Longueur();
-    _Assure(longueur + n + 1);
+    _Assure(PlacePour(longueur, n));
     char16_t* u = Unique()->Unites();
     for (std::size_t i = 0; i < n; ++i)
         u[longueur + i] = unite;

@@ -22,6 +22,13 @@ constexpr int kTailleZone = 100;
 // Widths and precisions read from a format stop growing here: a run of digits cannot overflow.
 constexpr int kLargeurMaximale = 1 << 20;
 
+// Ends the variable arguments however the formatting ends.
+struct FinArguments
+{
+    va_list& liste;
+    ~FinArguments() { va_end(liste); }
+};
+
 void AjouteChiffre(int& valeur, char16_t chiffre)
 {
     valeur = valeur > kLargeurMaximale / 10 ? kLargeurMaximale
@@ -291,17 +298,8 @@ ChaineN& ChaineN::Format(const char16_t* format, ...)
     ChaineN const f(format, dedans);
     va_list liste;
     va_start(liste, format);
-    try
-    {
-        vFormat(f, liste);
-    }
-    catch (...)
-    {
-        va_end(liste);
-        throw;
-    }
-    va_end(liste);
-    return *this;
+    FinArguments const fin{liste};
+    return vFormat(f, liste);
 }
 
 ChaineN::ChaineN(Codage codage, const char* format, ...) : stockage(0), tamponCString(nullptr)
@@ -309,18 +307,17 @@ ChaineN::ChaineN(Codage codage, const char* format, ...) : stockage(0), tamponCS
     ChaineN const f(format, codage);
     va_list liste;
     va_start(liste, format);
+    FinArguments const fin{liste};
     try
     {
         vFormat(f, liste);
     }
     catch (...)
     {
-        va_end(liste);
         // The object is not constructed: its storage goes with this one.
         ChaineN perdue(std::move(*this));
         throw;
     }
-    va_end(liste);
 }
 
 int ChaineN::DonneEntier() const

@@ -43,6 +43,49 @@ inline char16_t Plie(char16_t u, unsigned malgray)
     return UniChaineTolerance::Plie(u, malgray & kBitsUnite);
 }
 
+// The fold with its bits known at compile time, for the long comparisons.
+template <unsigned M> inline char16_t PlieFixe(char16_t u)
+{
+    if constexpr ((M & ChaineN::kMalgrayAccents) != 0)
+        u = gInfoUniCaractere[u].sansAccent;
+    if constexpr ((M & ChaineN::kMalgrayCasse) != 0)
+        u = gInfoUniCaractere[u].minuscule;
+    if constexpr ((M & ChaineN::kMalgrayTypographie) != 0)
+        u = gInfoUniCaractere[u].formeTypographique;
+    return u;
+}
+
+template <unsigned M> bool EgauxPlies(const char16_t* a, const char16_t* b, std::uint64_t n)
+{
+    for (std::uint64_t i = 0; i < n; ++i)
+        if (a[i] != b[i] && PlieFixe<M>(a[i]) != PlieFixe<M>(b[i]))
+            return false;
+    return true;
+}
+
+// The first occurrence of the folded motif at or after debut, the text folded as it is met.
+template <unsigned M>
+bool ChercheTolerant(const char16_t* texte, std::uint64_t n, const char16_t* plie, std::uint64_t m,
+                     std::uint64_t debut, std::uint64_t* trouve)
+{
+    char16_t const premier = plie[0];
+    std::uint64_t const fin = n - m;
+    for (std::uint64_t p = debut; p <= fin; ++p)
+    {
+        if (PlieFixe<M>(texte[p]) != premier)
+            continue;
+        std::uint64_t i = 1;
+        while (i < m && PlieFixe<M>(texte[p + i]) == plie[i])
+            ++i;
+        if (i == m)
+        {
+            *trouve = p;
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Vue
 {
     const char16_t* u;
@@ -129,22 +172,34 @@ bool Cherche(Vue texte, Vue motif, std::uint64_t debut, unsigned malgray, std::u
     std::vector<char16_t> plie(motif.u, motif.u + motif.n);
     for (auto& c : plie)
         c = Plie(c, m);
-    std::uint64_t const fin = texte.n - motif.n;
-    for (std::uint64_t p = debut; p <= fin; ++p)
+    bool trouvee;
+    switch (m)
     {
-        if (Plie(texte.u[p], m) != plie[0])
-            continue;
-        std::uint64_t i = 1;
-        while (i < motif.n && Plie(texte.u[p + i], m) == plie[i])
-            ++i;
-        if (i == motif.n)
-        {
-            *trouve = p;
-            *etendue = motif.n;
-            return true;
-        }
+    case 0x2:
+        trouvee = ChercheTolerant<0x2>(texte.u, texte.n, plie.data(), motif.n, debut, trouve);
+        break;
+    case 0x4:
+        trouvee = ChercheTolerant<0x4>(texte.u, texte.n, plie.data(), motif.n, debut, trouve);
+        break;
+    case 0x6:
+        trouvee = ChercheTolerant<0x6>(texte.u, texte.n, plie.data(), motif.n, debut, trouve);
+        break;
+    case 0x8:
+        trouvee = ChercheTolerant<0x8>(texte.u, texte.n, plie.data(), motif.n, debut, trouve);
+        break;
+    case 0xA:
+        trouvee = ChercheTolerant<0xA>(texte.u, texte.n, plie.data(), motif.n, debut, trouve);
+        break;
+    case 0xC:
+        trouvee = ChercheTolerant<0xC>(texte.u, texte.n, plie.data(), motif.n, debut, trouve);
+        break;
+    default:
+        trouvee = ChercheTolerant<0xE>(texte.u, texte.n, plie.data(), motif.n, debut, trouve);
+        break;
     }
-    return false;
+    if (trouvee)
+        *etendue = motif.n;
+    return trouvee;
 }
 
 bool EstSeparateur(char16_t u)
@@ -205,29 +260,6 @@ bool UniCarEgalOption(char16_t a, char16_t b, unsigned malgray)
         return false;
     return Plie(a, malgray) == Plie(b, malgray);
 }
-
-namespace
-{
-// The fold with its bits known at compile time, for the long comparisons.
-template <unsigned M> inline char16_t PlieFixe(char16_t u)
-{
-    if constexpr ((M & ChaineN::kMalgrayAccents) != 0)
-        u = gInfoUniCaractere[u].sansAccent;
-    if constexpr ((M & ChaineN::kMalgrayCasse) != 0)
-        u = gInfoUniCaractere[u].minuscule;
-    if constexpr ((M & ChaineN::kMalgrayTypographie) != 0)
-        u = gInfoUniCaractere[u].formeTypographique;
-    return u;
-}
-
-template <unsigned M> bool EgauxPlies(const char16_t* a, const char16_t* b, std::uint64_t n)
-{
-    for (std::uint64_t i = 0; i < n; ++i)
-        if (a[i] != b[i] && PlieFixe<M>(a[i]) != PlieFixe<M>(b[i]))
-            return false;
-    return true;
-}
-} // namespace
 
 bool UniCarPtrEgalOption(const char16_t* texte1, std::uint64_t debut1, std::uint64_t longueur1,
                          const char16_t* texte2, std::uint64_t debut2, std::uint64_t longueur2,
@@ -554,22 +586,28 @@ std::uint64_t ChaineN::LongueurSuffixeCommun(const ChaineN& autre) const
     return i;
 }
 
+namespace
+{
+// Whether the first n units are their own form in that column of the character table.
+bool Inchangees(Vue a, std::uint64_t n, char16_t typInfoUniCaractere::*colonne)
+{
+    for (std::uint64_t i = 0; i < n; ++i)
+        if (gInfoUniCaractere[a.u[i]].*colonne != a.u[i])
+            return false;
+    return true;
+}
+} // namespace
+
 bool ChaineN::EstToutEnMinuscules() const
 {
     Vue const a = VueDe(*this);
-    for (std::uint64_t i = 0; i < a.n; ++i)
-        if (gInfoUniCaractere[a.u[i]].minuscule != a.u[i])
-            return false;
-    return true;
+    return Inchangees(a, a.n, &typInfoUniCaractere::minuscule);
 }
 
 bool ChaineN::EstToutEnMajuscules() const
 {
     Vue const a = VueDe(*this);
-    for (std::uint64_t i = 0; i < a.n; ++i)
-        if (gInfoUniCaractere[a.u[i]].majuscule != a.u[i])
-            return false;
-    return true;
+    return Inchangees(a, a.n, &typInfoUniCaractere::majuscule);
 }
 
 bool ChaineN::EstToutEnMajusculesSaufDerniereLettre() const
@@ -577,12 +615,7 @@ bool ChaineN::EstToutEnMajusculesSaufDerniereLettre() const
     Vue const a = VueDe(*this);
     if (a.n == 0)
         return false;
-    if (a.n <= 2)
-        return EstToutEnMajuscules();
-    for (std::uint64_t i = 0; i + 1 < a.n; ++i)
-        if (gInfoUniCaractere[a.u[i]].majuscule != a.u[i])
-            return false;
-    return true;
+    return Inchangees(a, a.n <= 2 ? a.n : a.n - 1, &typInfoUniCaractere::majuscule);
 }
 
 bool ChaineN::ContientMajuscule() const

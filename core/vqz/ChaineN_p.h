@@ -6,6 +6,7 @@
 #include "core/vqz/OperationUnique.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace vqz
@@ -33,6 +34,15 @@ struct _StockageStatique
 
     bool EnleveReference() { return nbReferences.fetch_sub(1, std::memory_order_acq_rel) == 1; }
 };
+
+// The most units a block may hold: its allocation (header, units and two spare units) stays
+// within what an object can measure. Even, as every capacity is.
+constexpr std::uint64_t kCapaciteMaximale =
+    ((static_cast<std::uint64_t>(PTRDIFF_MAX) - sizeof(_StockageDyn)) / sizeof(char16_t) - 4) &
+    ~std::uint64_t(1);
+// Room for longueur + ajout units and a terminator; MemoireInsuffisante beyond the maximum (a
+// sum that would wrap around included).
+std::uint64_t PlacePour(std::uint64_t longueur, std::uint64_t ajout);
 
 inline bool EstStatique(std::uintptr_t s)
 {

@@ -238,11 +238,6 @@ char* ConvertisseurChaineN::Conv(const ChaineN& texte, char** tampon, std::size_
     return sortie;
 }
 
-void ConvertisseurChaineN::DeConv(char16_t* unites, std::size_t nombre, const char* octets, std::size_t n)
-{
-    DeConvUnites(unites, nombre, octets, n);
-}
-
 std::size_t ConvertisseurChaineN::DeConvTout(char16_t* unites, const char* octets, std::size_t n)
 {
     std::size_t const k = TailleChaineDeConvertie(octets, n);
@@ -250,8 +245,7 @@ std::size_t ConvertisseurChaineN::DeConvTout(char16_t* unites, const char* octet
     return k;
 }
 
-void ConvertisseurChaineN::DeConvUnites(char16_t* unites, std::size_t nombre, const char* octets,
-                                        std::size_t n)
+void ConvertisseurChaineN::DeConv(char16_t* unites, std::size_t nombre, const char* octets, std::size_t n)
 {
     std::size_t reste = n * OctetsParUnite();
     std::size_t faits = 0;
@@ -427,37 +421,6 @@ std::size_t ConvertisseurChaineNUTF8::DeConvTout(char16_t* unites, const char* o
         faits += produits;
     }
     return faits;
-}
-
-void ConvertisseurChaineNUTF8::DeConvUnites(char16_t* unites, std::size_t nombre, const char* octets,
-                                            std::size_t n)
-{
-    auto const* o = reinterpret_cast<const unsigned char*>(octets);
-    std::size_t i = 0;
-    std::size_t faits = 0;
-    while (faits < nombre && i < n)
-    {
-        unsigned char const a = o[i];
-        if (a < 0x80)
-        {
-            unites[faits++] = a;
-            ++i;
-            continue;
-        }
-        if (a >= 0xC0 && a < 0xE0 && n - i > 1)
-        {
-            unites[faits++] = static_cast<char16_t>(((a & 0x1F) << 6) | (o[i + 1] & 0x3F));
-            i += 2;
-            continue;
-        }
-        char16_t deux[2];
-        unsigned produits = 0;
-        i += DecodeUTF8(o + i, n - i, deux, &produits);
-        for (unsigned k = 0; k < produits && faits < nombre; ++k)
-            unites[faits++] = deux[k];
-    }
-    while (faits < nombre)
-        unites[faits++] = u'?';
 }
 
 std::size_t ConvertisseurChaineNUTF8::DeConvertiUniCar(char16_t* unite, const char* octets, std::size_t reste)

@@ -64,10 +64,6 @@ public:
     // Appends the units decoded from the stream up to a decoded 0 unit (not kept); throws
     // OperationInvalide, the length unchanged, when the stream ends first.
     void DeConv(ChaineN& texte, FluxEntree& flux);
-
-protected:
-    // The loop behind DeConv, character by character; an encoding may run it faster.
-    virtual void DeConvUnites(char16_t* unites, std::size_t nombre, const char* octets, std::size_t n);
 };
 
 class ConvertisseurChaineNUTF8 : public ConvertisseurChaineN
@@ -88,9 +84,6 @@ public:
     // No measuring pass: a byte never gives more than one unit.
     std::size_t PlaceAvantDeConv(const char*, std::size_t n) override { return n; }
     std::size_t DeConvTout(char16_t* unites, const char* octets, std::size_t n) override;
-
-protected:
-    void DeConvUnites(char16_t* unites, std::size_t nombre, const char* octets, std::size_t n) override;
 };
 
 class ConvertisseurChaineNUTF16 : public ConvertisseurChaineN

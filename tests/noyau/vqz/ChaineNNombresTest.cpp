@@ -188,6 +188,9 @@ TEST(ChaineNNombres, TriLocale)
     EXPECT_EQ(fr.Compare(N(u"a-b"), N(u"ab")), 0);
     EXPECT_TRUE(fr(N(u"abc"), N(u"abd")));
     vqz::TriChaineNLocale const en(vqz::TriChaineNLocale::ken_CA);
+    // Canadian French weighs accents from the end of the word, English from its start.
+    EXPECT_LT(fr.Compare(N(u"c\u00F4te"), N(u"cot\u00E9")), 0);
+    EXPECT_GT(en.Compare(N(u"c\u00F4te"), N(u"cot\u00E9")), 0);
     EXPECT_LT(en.Compare(N(u"apple"), N(u"Banana")), 0);
     EXPECT_EQ(en.Compare(ChaineN(), ChaineN(u"", false)), 0);
 

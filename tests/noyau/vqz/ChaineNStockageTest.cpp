@@ -195,6 +195,20 @@ TEST(ChaineNStockage, DupliqueLibereLeBlocQuandPersonneNeLeGardePlus)
     vqz::DesalloueStockage(c);
 }
 
+TEST(ChaineNStockage, LongueursDemesureesEchouentSansRienEcrire)
+{
+    using vqz::exceptions::MemoireInsuffisante;
+    std::size_t const enorme = ~std::size_t(0);
+    ChaineN a(u"abc", true);
+    EXPECT_THROW(a.AjouteFin(u'x', enorme), MemoireInsuffisante);
+    EXPECT_THROW(a.AjouteFin(u"de", enorme), MemoireInsuffisante);
+    EXPECT_THROW(a.AjouteFin(u"de", enorme / 2 + 1), MemoireInsuffisante);
+    EXPECT_THROW(a.AjouteFin("de", ChaineN::kCodageUTF8, enorme), MemoireInsuffisante);
+    EXPECT_THROW(a.AjouteFin("de", ChaineN::kCodageMacRoman, enorme), MemoireInsuffisante);
+    EXPECT_THROW(a._Assure(~std::uint64_t(0)), MemoireInsuffisante);
+    EXPECT_EQ(Texte(a), u"abc");
+}
+
 TEST(ChaineNStockage, CompteursAtomiquesSurPlusieursThreads)
 {
     ChaineN partagee(u"texte partagé entre threads", true);
