@@ -280,9 +280,10 @@ void TraitementsCommun::TrouverOuDemanderRepertoireScribane()
 
 void TraitementsCommun::CalculeLesRepertoires()
 {
-    QDir dossier(repertoireScribane);
-    dossier.cdUp();
-    QString parent = QDir::toNativeSeparators(dossier.absolutePath());
+    // One level up, read from the path itself: QDir::cdUp leaves the path as it was when the
+    // parent cannot be entered, which would put both folders inside the product.
+    QString parent = QDir::toNativeSeparators(
+        QDir::cleanPath(QDir(repertoireScribane).absolutePath() + QStringLiteral("/..")));
     if (!parent.endsWith(QLatin1Char('/')))
         parent += QLatin1Char('/');
     repertoireCopieDeSecurite = parent + QLatin1String(kNomCopieDeSecurite);
