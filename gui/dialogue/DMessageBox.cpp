@@ -3,10 +3,10 @@
 #include "core/alerte/DAlerteInfo.h"
 #include "core/systeme/RoutinesGeneralesQt.h"
 #include "core/traduction/Traduction.h"
-#include "gui/dialogue/AttenteBibliotheque_p.h"
 #include "gui/dialogue/DAlerteInfoMaison.h"
 #include "gui/dialogue/DDialogueAbs.h"
 #include "gui/fenetres/RoutinesFenetre.h"
+#include "gui/init/TraductionGui.h"
 #include "gui/style/DStyleProxyPourCtrl.h"
 
 #include <QApplication>
@@ -194,8 +194,7 @@ void DMessageBox::showEvent(QShowEvent* evenement)
 DMessageBoxAvecCaseACocher::DMessageBoxAvecCaseACocher(DDialogueAbs* controleur_, QWidget* parent_,
                                                        DAlerteInfo const& info)
     : DMessageBox(controleur_, parent_, info),
-      caseACocher(
-          new QCheckBox(_Tr(AttenteBibliotheque::gLocalePourGUI, "Ne plus afficher ce dialogue"), this))
+      caseACocher(new QCheckBox(_Tr(gLocalePourGUI, "Ne plus afficher ce dialogue"), this))
 {
     caseACocher->setObjectName(QStringLiteral("NePlusMAviser"));
     // A fresh base style, owned by the proxy, the proxy owned by the check box: the application's

@@ -21,7 +21,9 @@ bool AjouterAuDomaineDeTraduction()
 
 namespace
 {
-// Queued before main. This file defines gLocalePourGUI, so every program that translates a text of
-// the dialog library links it, and this initialiser with it.
+// Both before main, in this order. This file defines gLocalePourGUI, so every program that
+// translates a text of the dialog library links it, and these initialisers with it: the message
+// boxes find the default icon even in a program that loads no catalog.
+bool const estRessourceEnregistree = (InitRessourcesLibOutilsGui(), true);
 bool const estAjoutayAuDomaineDeTraduction = AjouterAuDomaineDeTraduction();
 } // namespace

@@ -1,6 +1,6 @@
 #include "gui/notices/DDialogueProgressionInfinie.h"
 
-#include "gui/dialogue/AttenteBibliotheque_p.h"
+#include "gui/outils/RoutinesGeneralesQtGui.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -49,7 +49,7 @@ void DDialogueProgressionInfinie::init(QWidget* parent, QString const& message, 
     barre->setRange(0, 0);
 
     auto* dispositionBoutons = new QHBoxLayout(cadreBoutons);
-    AttenteBibliotheque::EnleveMargesDuLayout(dispositionBoutons);
+    RoutinesGeneralesQt::EnleveMargesDuLayout(dispositionBoutons);
     dispositionBoutons->addStretch(1);
 
     // A parent without the signal simply leaves the dialog to whoever closes it.

@@ -47,6 +47,12 @@ struct CasBureau
     eEnvironnementBureau attendu;
 };
 
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasBureau& c, std::ostream* os)
+{
+    *os << c.nom;
+}
+
 const CasBureau kCasBureau[] = {
     {"Rien", {}, kBureauAutre},
     {"GnomeIdVide", {{"GNOME_DESKTOP_SESSION_ID", ""}}, kBureauGnome},

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -418,4 +419,14 @@ TEST_F(DAlerteTest, LesDemandesEtrangesMontrentUneBoiteQuiRepond)
         EXPECT_TRUE(pilote.AAgi());
         VideSuppressionsDifferees();
     }
+}
+
+TEST(DAlerteSansApplication, UneApplicationConsoleRecoitZeroSansRienMontrer)
+{
+    QProcess pilote;
+    pilote.start(QString::fromLocal8Bit(PILOTE_ALERTE_SANS_APPLICATION), QStringList());
+    ASSERT_TRUE(pilote.waitForFinished(30000));
+    EXPECT_EQ(pilote.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pilote.exitCode(), 0);
+    EXPECT_EQ(pilote.readAllStandardOutput(), QByteArray("0\n"));
 }

@@ -37,6 +37,12 @@ struct CasCentrage
     QPoint attendu;
 };
 
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasCentrage& c, std::ostream* os)
+{
+    *os << c.nom;
+}
+
 const CasCentrage kCasCentrage[] = {
     {"EcranHd", QRect(0, 0, 100, 50), QRect(0, 0, 1920, 1050), false, QPoint(910, 500)},
     {"EcranHdVersLeHaut", QRect(0, 0, 100, 50), QRect(0, 0, 1920, 1050), true, QPoint(910, 275)},
@@ -140,6 +146,12 @@ struct CasAjustement
     bool retrecir;
     QRect attendu;
 };
+
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasAjustement& c, std::ostream* os)
+{
+    *os << c.nom;
+}
 
 const QRect kHd(0, 0, 1920, 1050);
 const int kTitre = 20;

@@ -3,6 +3,7 @@
 // manager would, then asks the routines, which open their own connections.
 
 #include "gui/fenetres/RoutinesGeneralesGuiLinuxX11.h"
+#include "gui/fenetres/RoutinesFenetre.h"
 
 #include "tests/gui/fenetres/ServeurX.h"
 
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace RoutinesGeneralesGuiLinux::X11;
@@ -266,6 +269,13 @@ TEST_F(X11, DescriptionDuPlusProcheAvecPid)
     EXPECT_EQ(info.largeur, 300);
     EXPECT_EQ(info.hauteur, 200);
 
+    // The window in front, as the window routines hand it back: the described one.
+    XSetInputFocus(connexion_, controle, RevertToPointerRoot, CurrentTime);
+    XSync(connexion_, False);
+    unsigned long long avantPlan = 0;
+    RoutinesFenetre::DonneFenetreAvantPlan(avantPlan);
+    EXPECT_EQ(avantPlan, application);
+
     const Window sansPid = Cree(racine_, 7, 8, 30, 20);
     const Window enfant = Cree(sansPid, 1, 2, 10, 5);
     const InfoFenetre seule = DonneInfoFenetre(enfant);
@@ -316,6 +326,49 @@ TEST_F(X11, FenetreDisparueNeTerminePasLeProcessus)
     remous.kill();
     remous.waitForFinished(10000);
     EXPECT_GT(trouvees, 0);
+}
+
+// The server killed while the routines walk a large tree: calls already under way fail, later
+// ones find no display, and the process goes on.
+TEST_F(X11, ServeurQuiDisparaitNeTerminePasLeProcessus)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        const Window fenetre = Cree(racine_);
+        for (int j = 0; j < 5; ++j)
+            Cree(fenetre);
+    }
+    const Window geree = Cree(racine_);
+    MetsWmState(geree);
+    MetsPid(geree, 99);
+    // The test's own connection stays open (closing it would take its windows away) and idle.
+    XSetIOErrorExitHandler(
+        connexion_, [](Display*, void*) {}, nullptr);
+
+    const pid_t serveur = pid_t(serveur_->PidServeur());
+    std::thread tueur(
+        [serveur]
+        {
+            QThread::msleep(50);
+            ::kill(serveur, SIGKILL);
+        });
+    // Until the routines see the server gone (the kill usually lands inside the first walk).
+    QElapsedTimer garde;
+    garde.start();
+    bool disparu = false;
+    while (!disparu && garde.elapsed() < 30000)
+    {
+        unsigned long trouvee = 0;
+        TrouvePremiereFenetreAvecNom(UniChaine(QStringLiteral("Absente")), trouvee);
+        DonneInfoFenetre(geree);
+        SouleveFenetre(geree, true);
+        disparu = TrouvePidPourFenetre(geree) == -1 && !FenetreExiste(geree);
+    }
+    tueur.join();
+    ASSERT_TRUE(disparu) << "the server was not stopped";
+    unsigned long active = 0xBEEF;
+    EXPECT_FALSE(TrouveFenetreActive(active));
+    EXPECT_EQ(active, 0xBEEFul);
 }
 
 TEST(X11SansAffichage, ReponsesVides)

@@ -58,6 +58,7 @@ public:
 
     bool Pret() const { return !affichage_.isEmpty(); }
     QByteArray Affichage() const { return affichage_; }
+    qint64 PidServeur() const { return xvfb_.processId(); }
 
 private:
     // openbox announces itself on the root window once it manages the screen.

@@ -59,6 +59,7 @@ TEST_P(CatalogueGuiTest, LeCatalogueDeLaLangueEstChargeUneFois)
     CasCatalogue const& cas = GetParam();
     QMap<QString, QString> const v = Pilote({QStringLiteral("catalogue"), QString::number(cas.langue)});
     EXPECT_EQ(v.value(QStringLiteral("avant")), QStringLiteral("0"));
+    EXPECT_EQ(v.value(QStringLiteral("icone")), QStringLiteral("1"));
     EXPECT_EQ(v.value(QStringLiteral("poignee")), QStringLiteral("1"));
     EXPECT_EQ(v.value(QStringLiteral("code")), QString::fromUtf8(cas.code));
     EXPECT_EQ(v.value(QStringLiteral("continuer")), QString::fromUtf8(cas.continuer));

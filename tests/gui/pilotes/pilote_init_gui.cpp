@@ -24,6 +24,9 @@ void Affiche(char const* cle, QString const& valeur)
 int Catalogue(eLangue langue)
 {
     Affiche("avant", QString::number(gLocalePourGUI ? 1 : 0));
+    // Registered before main, with no call of this program.
+    Affiche("icone",
+            QString::number(QFile::exists(QStringLiteral(":/Images/IconeBarreTitreDefautLibOutilGui"))));
     // Runs the loaders queued before main, the dialog library's among them.
     InitialisationGenerale::InitLePlusTotPossible(langue);
     typLocaleTraduction const poignee = gLocalePourGUI;
