@@ -2,6 +2,9 @@
 // files, some new and deleted ones), beside the same work done the plain way: "cp -R" of the
 // product, then Debian's bspatch on each changed or new file, in the same run.
 //
+// The third line adds to the plain way what the worker does besides: the flush of the copy and
+// the removal of the old product (which, on a disk that has just written it, is mostly I/O wait).
+//
 // Counters: pic_Mio, the peak resident memory of the step (the worker: this process's high-water
 // mark, reset before the step; the baseline: the largest bspatch child); grand_Mio, the largest
 // changed file. BENCH_APPLICATION_MO sets the size of each large executable in MiB (24 by
@@ -272,7 +275,9 @@ void Travailleur(benchmark::State& etat)
     etat.counters["grand_Mio"] = double(banc.plusGrand) / (1 << 20);
 }
 
-void CopiePuisBspatch(benchmark::State& etat)
+// The plain way; with `complet`, also what the worker does besides: the copy flushed to disk and
+// the old product removed (the worker's backup).
+void Reference(benchmark::State& etat, bool complet)
 {
     Banc& banc = LeBanc();
     long pic = 0;
@@ -295,6 +300,11 @@ void CopiePuisBspatch(benchmark::State& etat)
             Execute({"/usr/bin/bspatch", vieux, fichier, patch.toStdString()}, &picEtape);
             pic = std::max(pic, picEtape);
         }
+        if (complet)
+        {
+            Execute({"/bin/sync", "-f", copie.toStdString()});
+            Execute({"/bin/rm", "-rf", "--", source.toStdString()});
+        }
         etat.SetIterationTime(double(minuterie.nsecsElapsed()) / 1e9);
     }
     etat.counters["pic_Mio"] = double(pic) / (1 << 20);
@@ -304,6 +314,13 @@ void CopiePuisBspatch(benchmark::State& etat)
 } // namespace
 
 BENCHMARK(Travailleur)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(CopiePuisBspatch)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reference, CopiePuisBspatch, false)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reference, AvecSynchroEtEffacement, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
