@@ -68,6 +68,7 @@ public:
         environnement.insert("LANG", langue);
         environnement.insert("LC_ALL", "C.UTF-8");
         environnement.remove("KDE_FULL_SESSION");
+        environnement.insert("QT_QPA_PLATFORM", "offscreen");
         return environnement;
     }
 
