@@ -5,6 +5,7 @@
 #include "gui/style/DStyleProxyPourTexteRiche.h"
 
 #include "tests/commun/ApplicationTests.h"
+#include "tests/gui/style/InterpreteurChaineSemantiqueRegles.h"
 
 #include <QImage>
 #include <QLabel>
@@ -16,22 +17,10 @@
 namespace
 {
 using Interpreteur = InterpreteurChaineSemantiqueT<UniChaine>;
-using Paire = Interpreteur::Paire;
-
-Interpreteur::Regle Remplace(QString ouvrante, QString fermante)
-{
-    return [=](UniChaine* texte, Paire& o, Paire& f)
-    {
-        const int longueur = int(f.first + f.second - o.first);
-        texte->Remplace(int(f.first), int(f.second), UniChaine(fermante));
-        texte->Remplace(int(o.first), int(o.second), UniChaine(ouvrante));
-        return longueur - int(o.second) - int(f.second) + ouvrante.size() + fermante.size();
-    };
-}
 
 Interpreteur::TableRegles Table(const char* balise, QString ouvrante, QString fermante)
 {
-    return {{UniChaine(balise), Remplace(ouvrante, fermante)}};
+    return {{UniChaine(balise), RegleRemplaceBalises(ouvrante, fermante)}};
 }
 
 // The hidden labels that hold `texte`.

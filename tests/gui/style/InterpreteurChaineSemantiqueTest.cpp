@@ -3,6 +3,8 @@
 
 #include "gui/style/InterpreteurChaineSemantique.h"
 
+#include "tests/gui/style/InterpreteurChaineSemantiqueRegles.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,18 +14,6 @@ namespace
 {
 using Interpreteur = InterpreteurChaineSemantiqueT<UniChaine>;
 using Paire = Interpreteur::Paire;
-
-// Replaces the element's tags by `ouvrante` and `fermante` and answers the element's new length.
-Interpreteur::Regle Remplace(QString ouvrante, QString fermante)
-{
-    return [=](UniChaine* texte, Paire& o, Paire& f)
-    {
-        const int longueur = int(f.first + f.second - o.first);
-        texte->Remplace(int(f.first), int(f.second), UniChaine(fermante));
-        texte->Remplace(int(o.first), int(o.second), UniChaine(ouvrante));
-        return longueur - int(o.second) - int(f.second) + ouvrante.size() + fermante.size();
-    };
-}
 
 // Replaces the whole element by four characters.
 int EnQuatre(UniChaine* texte, Paire& o, Paire& f)
@@ -35,10 +25,10 @@ int EnQuatre(UniChaine* texte, Paire& o, Paire& f)
 Interpreteur::TableRegles Regles()
 {
     return {
-        {UniChaine(QStringLiteral("b")), Remplace("<strong>", "</strong>")},
-        {UniChaine(QStringLiteral("i")), Remplace("[", "]")},
-        {UniChaine(QStringLiteral("span class=x")), Remplace("<em>", "</em>")},
-        {UniChaine(QStringLiteral("br/")), Remplace("<br>", "")},
+        {UniChaine(QStringLiteral("b")), RegleRemplaceBalises("<strong>", "</strong>")},
+        {UniChaine(QStringLiteral("i")), RegleRemplaceBalises("[", "]")},
+        {UniChaine(QStringLiteral("span class=x")), RegleRemplaceBalises("<em>", "</em>")},
+        {UniChaine(QStringLiteral("br/")), RegleRemplaceBalises("<br>", "")},
         {UniChaine(QStringLiteral("u")), EnQuatre},
     };
 }
@@ -76,7 +66,7 @@ TEST(InterpreteurChaineSemantique, IndexDesBalises)
 TEST(InterpreteurChaineSemantique, ReglesApplicables)
 {
     Interpreteur::TableRegles regles = Regles();
-    regles[UniChaine()] = Remplace("", "");
+    regles[UniChaine()] = RegleRemplaceBalises("", "");
     const struct
     {
         const char* texte;
@@ -149,8 +139,8 @@ TEST(InterpreteurChaineSemantique, OrdreDesReglesEtPaires)
         };
     };
     Interpreteur::TableRegles regles{
-        {UniChaine(QStringLiteral("a")), enregistre("a", Remplace("<A>", "</A>"))},
-        {UniChaine(QStringLiteral("b")), enregistre("b", Remplace("<bb>", "</bb>"))},
+        {UniChaine(QStringLiteral("a")), enregistre("a", RegleRemplaceBalises("<A>", "</A>"))},
+        {UniChaine(QStringLiteral("b")), enregistre("b", RegleRemplaceBalises("<bb>", "</bb>"))},
         {UniChaine(), enregistre("tout",
                                  [](UniChaine* t, Paire& o, Paire& f)
                                  {
