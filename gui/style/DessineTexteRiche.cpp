@@ -46,17 +46,16 @@ public:
         fonts.push(font);
     }
 
-    // False once the text is cut: nothing but the attribution follows.
-    bool Balise(QString const& balise)
+    void Balise(QString const& balise)
     {
         if (balise.startsWith(QLatin1String("</")))
             Fermante(balise);
         else
             Ouvrante(balise);
         p.setFont(fontCourante);
-        return true;
     }
 
+    // False once the text is cut: nothing but the attribution follows.
     bool Texte(UniChaine const& brut, int largeurAttribution)
     {
         QString texte = brut.DonneChaineDesechappeePourcent(UniChaine());
@@ -89,10 +88,9 @@ public:
         y += metriques.height();
         reste = largeur - largeurAttribution;
         const QString suite = metriques.elidedText(texte.mid(debutSuite), Qt::ElideRight, reste);
-        x = 0;
         Dessine(0, suite, metriques);
+        // Any later overflow elides and ends the drawing.
         uneLigne = true;
-        coupe = true;
         return true;
     }
 
@@ -100,7 +98,8 @@ public:
     {
         if (attribution.EstVide())
             return;
-        if (!uneLigne && !coupe)
+        // Two lines, the text on the first: the attribution goes on the second.
+        if (!uneLigne)
             y += p.fontMetrics().height() - 1;
         QFont italique(fontDonnee);
         italique.setItalic(true);
@@ -223,7 +222,6 @@ private:
     int y = 0;
     int reste = 0;
     bool uneLigne = true;
-    bool coupe = false;
     bool puce = false;
     int sauvegardesCouleur = 0;
 };
@@ -247,7 +245,9 @@ void DessineTexteRiche(QPainter& peintre, QRect const& rectangle, QFont font, Un
         const QString brut = jeton;
         const bool estBalise = brut.startsWith(QLatin1Char('<')) && brut.endsWith(QLatin1Char('>')) &&
                                !brut.contains(QLatin1String("< >"));
-        if (!(estBalise ? dessin.Balise(brut) : dessin.Texte(jeton, largeurAttribution)))
+        if (estBalise)
+            dessin.Balise(brut);
+        else if (!dessin.Texte(jeton, largeurAttribution))
             break;
     }
     dessin.Termine();
