@@ -120,10 +120,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The manager focuses a new window: the second one, shown last, comes first.
-    if (!AttendsEnAvant(idSeconde, idPremiere, "new second window"))
+    // The handle form alone: only the X11 routines act. The manager's own choice for new windows
+    // is not waited for: under load it may still be settling, so the routines set the order first.
+    RoutinesFenetre::MetsFenetreEnAvantPlanEtActive(static_cast<unsigned long long>(idSeconde));
+    if (!AttendsEnAvant(idSeconde, idPremiere, "handle form, second window"))
         return 1;
-    // The handle form alone: only the X11 routines act.
     RoutinesFenetre::MetsFenetreEnAvantPlanEtActive(static_cast<unsigned long long>(idPremiere));
     if (!AttendsEnAvant(idPremiere, idSeconde, "handle form, first window"))
         return 1;
