@@ -59,6 +59,9 @@ Resultat Lance(QStringList const& arguments, QString const& temporaire, QStringL
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TMPDIR", temporaire);
+    // The early start-up reads the user settings file: never the real home folder's.
+    env.insert("HOME", temporaire);
+    env.remove("XDG_CONFIG_HOME");
     env.insert("LANG", "C.UTF-8");
     env.insert("LC_ALL", "C.UTF-8");
     // No window is ever shown; Qt's offscreen platform leaks its screen when the GUI application
