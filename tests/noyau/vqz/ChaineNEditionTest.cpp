@@ -1,6 +1,7 @@
 // vqz::ChaineN: building, appending, positional editing and the table-driven transforms.
 
 #include "core/vqz/ChaineN.h"
+#include "tests/noyau/vqz/OutilsTestChaineN.h"
 #include "core/vqz/ChaineN_p.h"
 #include "core/vqz/Exceptions.h"
 
@@ -15,16 +16,6 @@ namespace
 
 using vqz::ChaineN;
 using vqz::exceptions::IndexHorsBorne;
-
-std::u16string Texte(const ChaineN& c)
-{
-    return c.PreteUniCString() ? std::u16string(c.PreteUniCString(), c.Longueur()) : std::u16string();
-}
-
-ChaineN N(const std::u16string& t)
-{
-    return ChaineN(t.data(), t.size(), true);
-}
 
 struct CasEdition
 {

@@ -1,6 +1,7 @@
 // vqz::ChaineN: numbers both ways, the small printf, escaping, collation and translations.
 
 #include "core/traduction/Traduction.h"
+#include "tests/noyau/vqz/OutilsTestChaineN.h"
 #include "core/vqz/ChaineN.h"
 #include "core/vqz/ChaineN_p.h"
 #include "core/vqz/Exceptions.h"
@@ -17,16 +18,6 @@ namespace
 {
 
 using vqz::ChaineN;
-
-std::u16string Texte(const ChaineN& c)
-{
-    return c.PreteUniCString() ? std::u16string(c.PreteUniCString(), c.Longueur()) : std::u16string();
-}
-
-ChaineN N(const std::u16string& t)
-{
-    return ChaineN(t.data(), t.size(), true);
-}
 
 struct CasTexte
 {

@@ -2,6 +2,7 @@
 // UniChaine where both have the operation.
 
 #include "core/texte/UniChaine.h"
+#include "tests/noyau/vqz/OutilsTestChaineN.h"
 #include "core/vqz/ChaineN.h"
 #include "core/vqz/Exceptions.h"
 
@@ -14,16 +15,6 @@ namespace
 
 using vqz::ChaineN;
 using M = ChaineN::Malgray;
-
-std::u16string Texte(const ChaineN& c)
-{
-    return c.PreteUniCString() ? std::u16string(c.PreteUniCString(), c.Longueur()) : std::u16string();
-}
-
-ChaineN N(const std::u16string& t)
-{
-    return ChaineN(t.data(), t.size(), true);
-}
 
 constexpr M kLig = ChaineN::kMalgrayLigatures;
 constexpr M kAcc = ChaineN::kMalgrayAccents;

@@ -1,6 +1,7 @@
 // vqz::ChaineN storage: borrowing, sharing, copy-on-write, growth and the atomic counts.
 
 #include "core/vqz/ChaineN.h"
+#include "tests/noyau/vqz/OutilsTestChaineN.h"
 #include "core/vqz/ChaineN_p.h"
 #include "core/vqz/Exceptions.h"
 
@@ -16,11 +17,6 @@ namespace
 using vqz::ChaineN;
 using vqz::DonneEtatStockage;
 using vqz::EtatStockageChaineN;
-
-std::u16string Texte(const ChaineN& c)
-{
-    return c.PreteUniCString() ? std::u16string(c.PreteUniCString(), c.Longueur()) : std::u16string();
-}
 
 TEST(ChaineNStockage, NulleEmprunteeEtCopiee)
 {

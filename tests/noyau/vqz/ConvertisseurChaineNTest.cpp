@@ -2,6 +2,7 @@
 // surrogate pairs, and the passage to UniChaine.
 
 #include "core/vqz/ConvertisseurChaineN.h"
+#include "tests/noyau/vqz/OutilsTestChaineN.h"
 #include "core/vqz/ChaineNUniChaine.h"
 #include "core/vqz/Exceptions.h"
 #include "core/vqz/TamponMemoire.h"
@@ -17,16 +18,6 @@ namespace
 {
 
 using vqz::ChaineN;
-
-std::u16string Texte(const ChaineN& c)
-{
-    return c.PreteUniCString() ? std::u16string(c.PreteUniCString(), c.Longueur()) : std::u16string();
-}
-
-ChaineN N(const std::u16string& t)
-{
-    return ChaineN(t.data(), t.size(), true);
-}
 
 std::string Octets(std::initializer_list<int> l)
 {

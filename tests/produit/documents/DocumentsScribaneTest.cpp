@@ -3,6 +3,7 @@
 // path are set once per process.
 
 #include "tests/commun/EspaceDeMontage.h"
+#include "tests/produit/SortiesPilote.h"
 #include "tests/commun/OutilsTests.h"
 
 #include <QDate>
@@ -23,20 +24,6 @@
 
 namespace
 {
-using Sorties = std::map<QString, QString>;
-
-Sorties Lis(const QByteArray& sortie)
-{
-    Sorties valeurs;
-    for (const QByteArray& ligne : sortie.split('\n'))
-    {
-        const int egal = ligne.indexOf('=');
-        if (egal > 0)
-            valeurs[QString::fromUtf8(ligne.left(egal))] = QString::fromUtf8(ligne.mid(egal + 1));
-    }
-    return valeurs;
-}
-
 // A fixture installation ("%T/Produit" with both program folders) named by the user settings file
 // of a home folder in the tree; "%T" in the texts below stands for the tree's path.
 class Installation

@@ -3,6 +3,7 @@
 // "scribane.conf" and "/opt" and "/usr/local/bin" are test folders.
 
 #include "tests/commun/EspaceDeMontage.h"
+#include "tests/produit/SortiesPilote.h"
 #include "tests/commun/OutilsTests.h"
 
 #include <QDir>
@@ -19,8 +20,6 @@
 
 namespace
 {
-using Sorties = std::map<QString, QString>;
-
 // A folder tree under a temporary folder; "%T" in the texts below stands for its path.
 class Arbre
 {
@@ -49,18 +48,6 @@ private:
     QTemporaryDir dossier_;
     QString racine_;
 };
-
-Sorties Lis(const QByteArray& sortie)
-{
-    Sorties valeurs;
-    for (const QByteArray& ligne : sortie.split('\n'))
-    {
-        const int egal = ligne.indexOf('=');
-        if (egal > 0)
-            valeurs[QString::fromUtf8(ligne.left(egal))] = QString::fromUtf8(ligne.mid(egal + 1));
-    }
-    return valeurs;
-}
 
 // Runs `programme` with HOME in the tree; `etc` is laid over "/etc", `bin` replaces
 // "/usr/local/bin" when given, and "/opt" is always an empty folder (no default installation).
