@@ -219,14 +219,7 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
         {
             if (!entree)
                 return nullptr;
-            Fichier* resultat = dossier ? new Repertoire : new Fichier;
-            resultat->repertoire = entree->repertoire;
-            resultat->nom = entree->nom;
-            resultat->permissions = entree->permissions;
-            resultat->crc = entree->crc;
-            resultat->taille = entree->taille;
-            resultat->reserve = entree->reserve;
-            return resultat;
+            return dossier ? Repertoire::CreeSansContenu(*entree) : new Fichier(*entree);
         };
         Fichier* ancien = exclueAncien ? nullptr : copie(paire->ancien);
         Fichier* nouveau = exclueNouveau ? nullptr : copie(paire->nouveau);

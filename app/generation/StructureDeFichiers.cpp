@@ -124,14 +124,7 @@ Fichier* CopieSeule(Fichier const* entree)
 {
     if (!dynamic_cast<Repertoire const*>(entree))
         return new Fichier(*entree);
-    Repertoire* copie = new Repertoire;
-    copie->repertoire = entree->repertoire;
-    copie->nom = entree->nom;
-    copie->permissions = entree->permissions;
-    copie->crc = entree->crc;
-    copie->taille = entree->taille;
-    copie->reserve = entree->reserve;
-    return copie;
+    return Repertoire::CreeSansContenu(*entree);
 }
 
 // A folder's entries by name; a folder's name ends with "/", so a file and a folder of the same

@@ -41,9 +41,14 @@ public:
     // Copies the whole subtree.
     Repertoire(Repertoire const& autre);
     ~Repertoire() override;
+    // A folder with the entry's own fields and no contents.
+    static Repertoire* CreeSansContenu(Fichier const& entree) { return new Repertoire(entree); }
 
     // Files and folders, in listing order; owned.
     QList<Fichier*> contenu;
+
+private:
+    explicit Repertoire(Fichier const& champs) : Fichier(champs) {}
 };
 
 // An old entry and the new entry of the same name; either may be missing. Owns both.
