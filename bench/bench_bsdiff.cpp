@@ -6,11 +6,11 @@
 // 17 x old + 2 x new; for the suffix sort the wall time per byte.
 // BENCH_BSDIFF_MO sets the size of the pair in MiB (32 by default).
 
-#include "application/ApplicateurMiseAJourThreadTraitement.h"
-#include "bsdiff/RoutinesBsdiff.h"
+#include "app/application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/bsdiff/RoutinesBsdiff.h"
 
-#include "../tests/outil/DonneesEssai.h"
-#include "PicMemoire.h"
+#include "tests/outil/DonneesEssai.h"
+#include "bench/PicMemoire.h"
 
 #include <benchmark/benchmark.h>
 

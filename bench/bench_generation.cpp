@@ -7,11 +7,11 @@
 // largest one; a second pair of trees whose changed files all cost about the same shows how the
 // pool itself scales.
 
-#include "generation/GenerateurMiseAJour.h"
-#include "paquet/ControleurMiseAJour.h"
+#include "app/generation/GenerateurMiseAJour.h"
+#include "app/paquet/ControleurMiseAJour.h"
 
-#include "../tests/outil/DonneesEssai.h"
-#include "PicMemoire.h"
+#include "tests/outil/DonneesEssai.h"
+#include "bench/PicMemoire.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Throughput of UniChaine's comparisons and searches on a few megabytes of French-like text.
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <benchmark/benchmark.h>
 

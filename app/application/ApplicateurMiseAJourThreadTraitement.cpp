@@ -1,4 +1,4 @@
-#include "application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/application/ApplicateurMiseAJourThreadTraitement.h"
 
 ApplicateurMiseAJourThreadTraitement::ApplicateurMiseAJourThreadTraitement(ControleurMiseAJour* modele,
                                                                            QObject* parent)

@@ -1,12 +1,7 @@
 // The BSDIFF40 patcher, members of the apply worker.
 
-// 64-bit file offsets on the 32-bit build too (fseeko).
-#ifndef _FILE_OFFSET_BITS
-#define _FILE_OFFSET_BITS 64
-#endif
-
-#include "application/ApplicateurMiseAJourThreadTraitement.h"
-#include "bsdiff/Bsdiff_p.h"
+#include "app/application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/bsdiff/Bsdiff_p.h"
 
 #include <bzlib.h>
 

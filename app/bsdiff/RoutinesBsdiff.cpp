@@ -1,10 +1,5 @@
-// 64-bit file offsets on the 32-bit build too (fseeko, ftello, lseek).
-#ifndef _FILE_OFFSET_BITS
-#define _FILE_OFFSET_BITS 64
-#endif
-
-#include "bsdiff/RoutinesBsdiff.h"
-#include "bsdiff/Bsdiff_p.h"
+#include "app/bsdiff/RoutinesBsdiff.h"
+#include "app/bsdiff/Bsdiff_p.h"
 
 #include <bzlib.h>
 

@@ -1,7 +1,7 @@
-#include "demarrage/FermeScribane.h"
+#include "app/demarrage/FermeScribane.h"
 
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
-#include "systeme/RoutinesGeneralesQt.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
 
 #include <cstdio>
 

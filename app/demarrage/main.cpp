@@ -1,6 +1,6 @@
-#include "demarrage/FermeScribane.h"
-#include "generation/GenerateurMiseAJour.h"
-#include "init/InitialisationGenerale.h"
+#include "app/demarrage/FermeScribane.h"
+#include "app/generation/GenerateurMiseAJour.h"
+#include "core/init/InitialisationGenerale.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "generation/GenerateurMiseAJour.h"
+#include "app/generation/GenerateurMiseAJour.h"
 
-#include "bsdiff/RoutinesBsdiff.h"
+#include "app/bsdiff/RoutinesBsdiff.h"
 
 #include <QCoreApplication>
 #include <QDir>

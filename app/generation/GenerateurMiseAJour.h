@@ -1,7 +1,7 @@
 #pragma once
 
-#include "generation/StructureDeFichiers.h"
-#include "paquet/ControleurMiseAJour.h"
+#include "app/generation/StructureDeFichiers.h"
+#include "app/paquet/ControleurMiseAJour.h"
 
 #include <QFuture>
 #include <QFutureWatcher>

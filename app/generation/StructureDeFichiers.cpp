@@ -1,6 +1,6 @@
-#include "generation/StructureDeFichiers.h"
+#include "app/generation/StructureDeFichiers.h"
 
-#include "systeme/Crc32.h"
+#include "core/systeme/Crc32.h"
 
 #include <QDir>
 #include <QFile>

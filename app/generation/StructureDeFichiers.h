@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "paquet/ControleurMiseAJour.h"
+#include "app/paquet/ControleurMiseAJour.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "alerte/DAlerteDeleguay.h"
+#include "core/alerte/DAlerteDeleguay.h"
 
 DAlerteDeleguay* DAlerteDeleguay::sDAlerteDeleguay = nullptr;
 

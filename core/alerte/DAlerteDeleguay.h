@@ -1,7 +1,6 @@
-#ifndef DALERTEDELEGUAY_H
-#define DALERTEDELEGUAY_H
+#pragma once
 
-#include "alerte/DAlerteInfo.h"
+#include "core/alerte/DAlerteInfo.h"
 
 // Lets core code show an alert without depending on the dialog library: a higher layer registers
 // one presenter, which must outlive its registration. Without one, the answer is 0.
@@ -21,5 +20,3 @@ public:
 private:
     static DAlerteDeleguay* sDAlerteDeleguay;
 };
-
-#endif

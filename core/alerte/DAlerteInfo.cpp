@@ -1,6 +1,6 @@
-#include "alerte/DAlerteInfo.h"
+#include "core/alerte/DAlerteInfo.h"
 
-#include "systeme/RoutinesGeneralesQt.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
 
 #include <QString>
 

@@ -1,7 +1,6 @@
-#ifndef DALERTEINFO_H
-#define DALERTEINFO_H
+#pragma once
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <cstdint>
 
@@ -61,5 +60,3 @@ protected:
     UniChaine titre;
     bool titreParDefaut;
 };
-
-#endif

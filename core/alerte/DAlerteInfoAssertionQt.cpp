@@ -1,4 +1,4 @@
-#include "alerte/DAlerteInfoAssertionQt.h"
+#include "core/alerte/DAlerteInfoAssertionQt.h"
 
 DAlerteInfoAssertionQt::DAlerteInfoAssertionQt(eTypeDialogue type, UniChaine const& message,
                                                UniChaine const& explication)

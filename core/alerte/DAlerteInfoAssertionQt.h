@@ -1,7 +1,6 @@
-#ifndef DALERTEINFOASSERTIONQT_H
-#define DALERTEINFOASSERTIONQT_H
+#pragma once
 
-#include "alerte/DAlerteInfo.h"
+#include "core/alerte/DAlerteInfo.h"
 
 // An alert that reports an assertion; always with the default title.
 class DAlerteInfoAssertionQt : public DAlerteInfo
@@ -10,5 +9,3 @@ public:
     DAlerteInfoAssertionQt(eTypeDialogue type, UniChaine const& message, UniChaine const& explication);
     ~DAlerteInfoAssertionQt() override;
 };
-
-#endif

@@ -1,6 +1,6 @@
-#include "alerte/DAlerteInfoErreur.h"
+#include "core/alerte/DAlerteInfoErreur.h"
 
-#include "traduction/Traduction.h"
+#include "core/traduction/Traduction.h"
 
 #include <boost/locale/format.hpp>
 

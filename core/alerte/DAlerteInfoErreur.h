@@ -1,7 +1,6 @@
-#ifndef DALERTEINFOERREUR_H
-#define DALERTEINFOERREUR_H
+#pragma once
 
-#include "alerte/DAlerteInfo.h"
+#include "core/alerte/DAlerteInfo.h"
 
 // An alert about a numbered error; -1 means no code. The codes are appended to the explanation
 // that DonneExplication gives, not to the log form.
@@ -21,5 +20,3 @@ protected:
     std::int32_t codeComplementaire1;
     std::int32_t codeComplementaire2;
 };
-
-#endif

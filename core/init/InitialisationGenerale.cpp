@@ -1,7 +1,7 @@
-#include "init/InitialisationGenerale.h"
+#include "core/init/InitialisationGenerale.h"
 
-#include "init/RessourcesNoyau.h"
-#include "traduction/Traduction.h"
+#include "core/init/RessourcesNoyau.h"
+#include "core/traduction/Traduction.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

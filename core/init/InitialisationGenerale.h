@@ -1,7 +1,6 @@
-#ifndef INITIALISATIONGENERALE_H
-#define INITIALISATIONGENERALE_H
+#pragma once
 
-#include "traduction/Langues.h"
+#include "core/traduction/Langues.h"
 
 #include <functional>
 
@@ -19,5 +18,3 @@ void InitApresQApp();
 void AjouterAuxAppelsApresQApp(std::function<void()> appel);
 
 } // namespace InitialisationGenerale
-
-#endif

@@ -1,6 +1,6 @@
-#include "init/InstallationSilencieuse.h"
+#include "core/init/InstallationSilencieuse.h"
 
-#include "journal/JournalAbs.h"
+#include "core/journal/JournalAbs.h"
 
 InstallationSilencieuse* InstallationSilencieuse::monInstance = nullptr;
 JournalAbs* InstallationSilencieuse::monJournal = nullptr;

@@ -1,7 +1,6 @@
-#ifndef INSTALLATIONSILENCIEUSE_H
-#define INSTALLATIONSILENCIEUSE_H
+#pragma once
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 class JournalAbs;
 
@@ -31,5 +30,3 @@ private:
     static InstallationSilencieuse* monInstance;
     static JournalAbs* monJournal;
 };
-
-#endif

@@ -1,4 +1,4 @@
-#include "init/RessourcesNoyau.h"
+#include "core/init/RessourcesNoyau.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "journal/BoiteNoire.h"
+#include "core/journal/BoiteNoire.h"
 
 JournalAbs* gJournal = nullptr;
 

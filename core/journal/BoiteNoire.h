@@ -1,7 +1,6 @@
-#ifndef BOITENOIRE_H
-#define BOITENOIRE_H
+#pragma once
 
-#include "journal/JournalAbs.h"
+#include "core/journal/JournalAbs.h"
 
 // The process log, lent to every component; created on first use, inactive and without a file
 // unless one of the set-up routines below gave it one. Callers never keep the pointer.
@@ -20,5 +19,3 @@ bool InitBoiteNoireAvecContournementSurBureau(UniChaine const& cheminJournal, Un
 bool InitBoiteNoireEnForcant(UniChemin const& cheminJournal, bool forcer);
 bool InitBoiteNoireEnForcant(UniChemin const& cheminJournal);
 bool InitBoiteNoireAvecChemin(UniChaine const& cheminJournal, UniChaine const& cle, bool valeur);
-
-#endif

@@ -1,4 +1,4 @@
-#include "journal/Journal.h"
+#include "core/journal/Journal.h"
 
 #include <QDateTime>
 #include <QFile>

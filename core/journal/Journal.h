@@ -1,7 +1,6 @@
-#ifndef JOURNAL_H
-#define JOURNAL_H
+#pragma once
 
-#include "journal/JournalAbs.h"
+#include "core/journal/JournalAbs.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -53,5 +52,3 @@ private:
     // error is cleared by the outermost call only, which then answers for the whole entry.
     int profondeur = 0;
 };
-
-#endif

@@ -1,7 +1,7 @@
-#include "journal/JournalAbs.h"
+#include "core/journal/JournalAbs.h"
 
-#include "journal/Journal.h"
-#include "journal/JournalActivationRegistres.h"
+#include "core/journal/Journal.h"
+#include "core/journal/JournalActivationRegistres.h"
 
 JournalAbs::~JournalAbs() = default;
 

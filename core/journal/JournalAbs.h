@@ -1,8 +1,7 @@
-#ifndef JOURNALABS_H
-#define JOURNALABS_H
+#pragma once
 
-#include "texte/UniChaine.h"
-#include "texte/UniChemin.h"
+#include "core/texte/UniChaine.h"
+#include "core/texte/UniChemin.h"
 
 #include <vector>
 
@@ -33,5 +32,3 @@ public:
                                                  UniChaine const& fichierPreferences, UniChaine const& cle,
                                                  bool const& indicateur);
 };
-
-#endif

@@ -1,6 +1,6 @@
-#include "journal/JournalActivationRegistres.h"
+#include "core/journal/JournalActivationRegistres.h"
 
-#include "reglages/PrefsGeneralesQt.h"
+#include "core/reglages/PrefsGeneralesQt.h"
 
 #include <QString>
 

@@ -1,7 +1,6 @@
-#ifndef JOURNALACTIVATIONREGISTRES_H
-#define JOURNALACTIVATIONREGISTRES_H
+#pragma once
 
-#include "journal/Journal.h"
+#include "core/journal/Journal.h"
 
 class PrefsGeneralesQt;
 
@@ -22,5 +21,3 @@ private:
     bool indicateur;
     PrefsGeneralesQt* preferences;
 };
-
-#endif

@@ -1,4 +1,4 @@
-#include "reglages/PrefsGeneralesQt.h"
+#include "core/reglages/PrefsGeneralesQt.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,6 @@
-#ifndef PREFSGENERALESQT_H
-#define PREFSGENERALESQT_H
+#pragma once
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <QMap>
 #include <QSettings>
@@ -77,5 +76,3 @@ private:
     ePrefsGenMode mode;
     ePrefsGenAcces acces;
 };
-
-#endif

@@ -1,4 +1,4 @@
-#include "systeme/AnalyseTextesSysteme.h"
+#include "core/systeme/AnalyseTextesSysteme.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "systeme/Crc32.h"
+#include "core/systeme/Crc32.h"
 
 #include <QFile>
 #include <QString>

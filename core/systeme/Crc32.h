@@ -5,7 +5,7 @@
 // The buffer form has zlib's parameter list with C++ linkage: a unit that includes this header
 // must not include <zlib.h>, whose extern "C" crc32 would conflict with it.
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 // CRC-32 of n bytes continuing from crc (0 to start); 0 when octets is null. Only the low 32 bits
 // of crc take part.

@@ -1,5 +1,5 @@
 // Kept apart from the CRC-32 unit: zlib declares its own extern "C" crc32.
-#include "systeme/RoutinesGenerales.h"
+#include "core/systeme/RoutinesGenerales.h"
 
 #include <zlib.h>
 

@@ -1,10 +1,10 @@
-#include "systeme/RoutinesFichier.h"
+#include "core/systeme/RoutinesFichier.h"
 
-#include "alerte/DAlerteDeleguay.h"
-#include "alerte/DAlerteInfo.h"
-#include "systeme/RoutinesRepertoire.h"
-#include "texte/UniChemin.h"
-#include "traduction/Traduction.h"
+#include "core/alerte/DAlerteDeleguay.h"
+#include "core/alerte/DAlerteInfo.h"
+#include "core/systeme/RoutinesRepertoire.h"
+#include "core/texte/UniChemin.h"
+#include "core/traduction/Traduction.h"
 
 #include <QDir>
 #include <QFile>

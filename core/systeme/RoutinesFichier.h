@@ -8,7 +8,7 @@
 // The free DetruisFichier and PeutLire have twins of the same signature in RoutinesFichier: never
 // bring both into one scope.
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <list>
 

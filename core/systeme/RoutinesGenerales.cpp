@@ -1,8 +1,8 @@
-#include "systeme/RoutinesGenerales.h"
+#include "core/systeme/RoutinesGenerales.h"
 
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
-#include "traduction/Langues.h"
-#include "traduction/Traduction.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/traduction/Langues.h"
+#include "core/traduction/Traduction.h"
 
 #include <QDate>
 #include <QDir>

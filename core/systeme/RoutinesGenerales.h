@@ -4,8 +4,8 @@
 // a zlib decompression wrapper, a tokeniser over zero-terminated byte strings, a conversion between
 // byte encodings, a path helper, and profiling hooks (switched off).
 
-#include "texte/UniChaine.h"
-#include "texte/UniChemin.h"
+#include "core/texte/UniChaine.h"
+#include "core/texte/UniChemin.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
-#include "systeme/RoutinesGeneralesNoyauLinux_p.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux_p.h"
 
-#include "systeme/AnalyseTextesSysteme.h"
-#include "systeme/RoutinesRepertoire.h"
-#include "texte/UniChemin.h"
+#include "core/systeme/AnalyseTextesSysteme.h"
+#include "core/systeme/RoutinesRepertoire.h"
+#include "core/texte/UniChemin.h"
 
 #include <QFile>
 #include <QProcess>

@@ -6,7 +6,7 @@
 // memory figures of the running process. No routine throws: failures come back as false, an empty
 // text or -1.
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <QByteArray>
 #include <QProcessEnvironment>

@@ -1,9 +1,9 @@
-#include "systeme/RoutinesGeneralesQt.h"
-#include "systeme/RoutinesGeneralesQt_p.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
+#include "core/systeme/RoutinesGeneralesQt_p.h"
 
-#include "systeme/RoutinesFichier.h"
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
-#include "systeme/RoutinesRepertoire.h"
+#include "core/systeme/RoutinesFichier.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesRepertoire.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -6,10 +6,10 @@
 // random text, the word-size answers; the normalisation hook of the program-wide string comes
 // from texte/NormalisationUniChaine.h. Nothing here throws.
 
-#include "texte/NormalisationUniChaine.h"
-#include "texte/UniChaine.h"
-#include "texte/UniChemin.h"
-#include "traduction/Langues.h"
+#include "core/texte/NormalisationUniChaine.h"
+#include "core/texte/UniChaine.h"
+#include "core/texte/UniChemin.h"
+#include "core/traduction/Langues.h"
 
 #include <QSharedMemory>
 #include <QString>

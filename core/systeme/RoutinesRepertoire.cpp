@@ -1,6 +1,6 @@
-#include "systeme/RoutinesRepertoire.h"
+#include "core/systeme/RoutinesRepertoire.h"
 
-#include "systeme/AnalyseTextesSysteme.h"
+#include "core/systeme/AnalyseTextesSysteme.h"
 
 #include <QDir>
 #include <QFile>

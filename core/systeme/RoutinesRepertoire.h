@@ -5,7 +5,7 @@
 // sizes, and the recursive copy and erase of whole trees through "cp" and "rm" (each path one
 // argument of its own, after "--", never through a shell). Nothing here throws.
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <QList>
 #include <QStringList>

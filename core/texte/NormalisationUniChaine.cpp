@@ -1,4 +1,4 @@
-#include "texte/NormalisationUniChaine.h"
+#include "core/texte/NormalisationUniChaine.h"
 
 namespace RoutinesGeneralesQt
 {

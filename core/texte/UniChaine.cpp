@@ -1,8 +1,8 @@
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
-#include "texte/NormalisationUniChaine.h"
-#include "unicode/UniCaractere.h"
-#include "vqz/Exceptions.h"
+#include "core/texte/NormalisationUniChaine.h"
+#include "core/unicode/UniCaractere.h"
+#include "core/vqz/Exceptions.h"
 
 #include <QByteArray>
 #include <QTextCodec>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vqz/Objet.h"
+#include "core/vqz/Objet.h"
 
 #include <QChar>
 #include <QRegularExpression>

@@ -3,11 +3,11 @@
 // The tolerant forms walk the UTF-16 units in place with the character table: no copy, no
 // allocation per comparison.
 
-#include "texte/UniChaine.h"
-#include "texte/UniChaineTolerance_p.h"
+#include "core/texte/UniChaine.h"
+#include "core/texte/UniChaineTolerance_p.h"
 
-#include "unicode/TablesUnicode.h"
-#include "vqz/Exceptions.h"
+#include "core/unicode/TablesUnicode.h"
+#include "core/vqz/Exceptions.h"
 
 #include <unicode/ucol.h>
 #include <unicode/utypes.h>

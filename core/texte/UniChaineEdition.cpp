@@ -1,9 +1,9 @@
 // Editing, escaping, tokens and percent-encoding of UniChaine.
 
-#include "texte/UniChaine.h"
-#include "texte/UniChaineEdition_p.h"
+#include "core/texte/UniChaine.h"
+#include "core/texte/UniChaineEdition_p.h"
 
-#include "unicode/TablesUnicode.h"
+#include "core/unicode/TablesUnicode.h"
 
 #include <QByteArray>
 #include <QStringList>

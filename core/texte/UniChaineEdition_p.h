@@ -2,7 +2,7 @@
 
 // Helpers shared by the search and editing operations of UniChaine.
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <QString>
 

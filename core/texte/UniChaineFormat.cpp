@@ -1,10 +1,10 @@
 // Formatting and numbers of UniChaine.
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
-#include "traduction/Langues.h"
-#include "traduction/Traduction.h"
-#include "vqz/Exceptions.h"
+#include "core/traduction/Langues.h"
+#include "core/traduction/Traduction.h"
+#include "core/vqz/Exceptions.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,11 +1,11 @@
 // Search, whole words and separator tests of UniChaine; the replacements that are driven by a
 // search live here too.
 
-#include "texte/UniChaine.h"
-#include "texte/UniChaineEdition_p.h"
-#include "texte/UniChaineTolerance_p.h"
+#include "core/texte/UniChaine.h"
+#include "core/texte/UniChaineEdition_p.h"
+#include "core/texte/UniChaineTolerance_p.h"
 
-#include "unicode/TablesUnicode.h"
+#include "core/unicode/TablesUnicode.h"
 
 #include <QChar>
 #include <QVarLengthArray>

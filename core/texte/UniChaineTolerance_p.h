@@ -3,8 +3,8 @@
 // The per-unit folds behind UniChaine's tolerant comparisons and searches, shared by both so
 // that "equal under these tolerances" means one thing everywhere. Inline, allocation-free.
 
-#include "texte/UniChaine.h"
-#include "unicode/TablesUnicode.h"
+#include "core/texte/UniChaine.h"
+#include "core/unicode/TablesUnicode.h"
 
 #include <QChar>
 

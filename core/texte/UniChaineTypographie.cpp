@@ -1,10 +1,10 @@
 // Typography, case and line-end edits of UniChaine.
 
-#include "texte/UniChaine.h"
-#include "texte/UniChaineEdition_p.h"
+#include "core/texte/UniChaine.h"
+#include "core/texte/UniChaineEdition_p.h"
 
-#include "unicode/TablesUnicode.h"
-#include "unicode/UniCaractere.h"
+#include "core/unicode/TablesUnicode.h"
+#include "core/unicode/UniCaractere.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "texte/UniChemin.h"
+#include "core/texte/UniChemin.h"
 
 #include <QDir>
 

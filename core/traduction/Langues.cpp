@@ -1,7 +1,7 @@
-#include "traduction/Langues.h"
+#include "core/traduction/Langues.h"
 
-#include "systeme/RoutinesGeneralesQt.h"
-#include "vqz/ListeT.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
+#include "core/vqz/ListeT.h"
 
 #include <QString>
 

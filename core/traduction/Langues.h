@@ -1,7 +1,6 @@
-#ifndef LANGUES_H
-#define LANGUES_H
+#pragma once
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <cstdint>
 
@@ -47,5 +46,3 @@ UniChaine DonneLocaleEnFormatISO(eLangue langue);
 // Fixes the interface language and opens the collator of UniChaine for it, once per process;
 // later calls change nothing. The collator's exception passes through.
 void InitLangueLibNoyau(eLangue langue);
-
-#endif

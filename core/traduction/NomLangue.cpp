@@ -1,6 +1,6 @@
-#include "traduction/NomLangue.h"
+#include "core/traduction/NomLangue.h"
 
-#include "traduction/Traduction.h"
+#include "core/traduction/Traduction.h"
 
 UniChaine NomLangue::NomEnum(eLangue langue)
 {

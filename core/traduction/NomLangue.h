@@ -1,7 +1,6 @@
-#ifndef NOMLANGUE_H
-#define NOMLANGUE_H
+#pragma once
 
-#include "traduction/Langues.h"
+#include "core/traduction/Langues.h"
 
 // Names and codes of the languages.
 class NomLangue
@@ -18,5 +17,3 @@ public:
     // French for "fr", English for "en", both compared ignoring case; else kLangueInvalide.
     static eLangue LanguePourCodeISO(UniChaine const& code);
 };
-
-#endif

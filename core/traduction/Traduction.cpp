@@ -1,6 +1,6 @@
-#include "traduction/Traduction.h"
+#include "core/traduction/Traduction.h"
 
-#include "init/RessourcesNoyau.h"
+#include "core/init/RessourcesNoyau.h"
 
 #include <boost/locale/generator.hpp>
 #include <boost/locale/gnu_gettext.hpp>

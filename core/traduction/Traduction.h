@@ -1,10 +1,9 @@
-#ifndef TRADUCTION_H
-#define TRADUCTION_H
+#pragma once
 
 // Translations of the French message ids through the embedded gettext catalogs.
 
-#include "texte/UniChaine.h"
-#include "traduction/Langues.h"
+#include "core/texte/UniChaine.h"
+#include "core/traduction/Langues.h"
 
 #include <QByteArray>
 
@@ -62,5 +61,3 @@ std::string __TrP(typLocaleTraduction locale, char const* singulier, char const*
                   char const* contexte = nullptr);
 UniChaine _TrP(typLocaleTraduction locale, char const* singulier, char const* pluriel, int n,
                char const* contexte = nullptr);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef TABLESUNICODE_H
-#define TABLESUNICODE_H
+#pragma once
 
 // Character data of the Basic Multilingual Plane as of Unicode 6.0, generated at build time by
 // genere_tables.py. Every key and value is one UTF-16 unit.
@@ -103,5 +102,3 @@ extern const typInfoExpansionUniCaractere gInfoExpansionUniCaractere[];
 extern const int gTailleInfoExpansionUniCaractere;
 extern const char16_t gListesCaracteresInfoExpansion[];
 extern const int gTailleListesCaracteresInfoExpansion;
-
-#endif

@@ -1,4 +1,4 @@
-#include "unicode/UniCaractere.h"
+#include "core/unicode/UniCaractere.h"
 
 #include <algorithm>
 #include <iterator>

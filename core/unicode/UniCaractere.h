@@ -1,9 +1,8 @@
-#ifndef UNICARACTERE_H
-#define UNICARACTERE_H
+#pragma once
 
 #include <cstddef>
 
-#include "unicode/TablesUnicode.h"
+#include "core/unicode/TablesUnicode.h"
 
 // Short character lists and the helpers that read the character tables directly.
 class UniCaractere
@@ -54,5 +53,3 @@ public:
     // Extended Additional.
     static bool EstCaractereLatin(char16_t unite, bool etendu);
 };
-
-#endif

@@ -1,4 +1,4 @@
-#include "vqz/DMutex.h"
+#include "core/vqz/DMutex.h"
 
 #include <QMutex>
 

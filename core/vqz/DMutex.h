@@ -1,5 +1,4 @@
-#ifndef VQZ_DMUTEX_H
-#define VQZ_DMUTEX_H
+#pragma once
 
 class QMutex;
 
@@ -45,5 +44,3 @@ private:
 };
 
 } // namespace vqz
-
-#endif

@@ -1,4 +1,4 @@
-#include "vqz/Exceptions.h"
+#include "core/vqz/Exceptions.h"
 
 namespace vqz
 {

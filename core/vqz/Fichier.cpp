@@ -1,6 +1,6 @@
-#include "vqz/Fichier.h"
+#include "core/vqz/Fichier.h"
 
-#include "systeme/RoutinesFichier.h"
+#include "core/systeme/RoutinesFichier.h"
 
 #include <QDate>
 #include <QDateTime>

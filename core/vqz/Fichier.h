@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texte/UniChemin.h"
+#include "core/texte/UniChemin.h"
 
 #include <cstdint>
 

@@ -1,7 +1,6 @@
-#ifndef VQZ_LISTEC_H
-#define VQZ_LISTEC_H
+#pragma once
 
-#include "vqz/Exceptions.h"
+#include "core/vqz/Exceptions.h"
 
 #include <cstdint>
 
@@ -121,5 +120,3 @@ private:
 };
 
 } // namespace vqz
-
-#endif

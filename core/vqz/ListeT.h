@@ -1,7 +1,6 @@
-#ifndef VQZ_LISTET_H
-#define VQZ_LISTET_H
+#pragma once
 
-#include "vqz/Exceptions.h"
+#include "core/vqz/Exceptions.h"
 
 #include <cstdint>
 #include <cstring>
@@ -254,5 +253,3 @@ private:
 };
 
 } // namespace vqz
-
-#endif

@@ -1,4 +1,4 @@
-#include "vqz/OperationUnique.h"
+#include "core/vqz/OperationUnique.h"
 
 namespace vqz
 {

@@ -1,7 +1,6 @@
-#ifndef VQZ_OPERATIONUNIQUE_H
-#define VQZ_OPERATIONUNIQUE_H
+#pragma once
 
-#include "vqz/DMutex.h"
+#include "core/vqz/DMutex.h"
 
 #include <atomic>
 #include <functional>
@@ -28,5 +27,3 @@ private:
 };
 
 } // namespace vqz
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef VQZ_PAIRE_H
-#define VQZ_PAIRE_H
+#pragma once
 
 #include <cstdint>
 
@@ -14,5 +13,3 @@ struct Paire
 };
 
 } // namespace vqz
-
-#endif

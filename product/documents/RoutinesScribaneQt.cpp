@@ -1,8 +1,8 @@
-#include "documents/RoutinesScribaneQt.h"
+#include "product/documents/RoutinesScribaneQt.h"
 
-#include "dossiers/RoutinesConnexionScribane.h"
-#include "systeme/RoutinesRepertoire.h"
-#include "texte/UniChemin.h"
+#include "product/dossiers/RoutinesConnexionScribane.h"
+#include "core/systeme/RoutinesRepertoire.h"
+#include "core/texte/UniChemin.h"
 
 namespace RoutinesScribaneQt
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 // Places inside the installed product, derived from its 64-bit program folder. When that folder is
 // missing they degenerate to bare, relative names.

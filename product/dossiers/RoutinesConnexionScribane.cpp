@@ -1,10 +1,10 @@
-#include "dossiers/RoutinesConnexionScribane.h"
+#include "product/dossiers/RoutinesConnexionScribane.h"
 
-#include "documents/RoutinesScribaneQt.h"
-#include "reglages/PrefsGeneralesQt.h"
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
-#include "systeme/RoutinesGeneralesQt.h"
-#include "systeme/RoutinesRepertoire.h"
+#include "product/documents/RoutinesScribaneQt.h"
+#include "core/reglages/PrefsGeneralesQt.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
+#include "core/systeme/RoutinesRepertoire.h"
 
 #include <QDir>
 #include <QFileInfo>

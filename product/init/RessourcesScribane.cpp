@@ -1,4 +1,4 @@
-#include "init/RessourcesScribane.h"
+#include "product/init/RessourcesScribane.h"
 
 #include <QtGlobal>
 

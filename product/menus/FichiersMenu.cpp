@@ -1,4 +1,4 @@
-#include "menus/FichiersMenu.h"
+#include "product/menus/FichiersMenu.h"
 
 namespace FichiersMenu
 {

@@ -1,9 +1,9 @@
-#include "menus/InstalleMenusScribane.h"
+#include "product/menus/InstalleMenusScribane.h"
 
-#include "menus/FichiersMenu.h"
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
-#include "systeme/RoutinesGeneralesQt.h"
-#include "systeme/RoutinesRepertoire.h"
+#include "product/menus/FichiersMenu.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
+#include "core/systeme/RoutinesRepertoire.h"
 
 #include <QByteArray>
 #include <QFile>

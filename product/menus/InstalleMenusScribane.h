@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 // Refreshes the product's desktop integration: the program and documentation entries under
 // "/usr/share/applications" from the templates of `dossierModeles`'s "Donnees/Menu", pointing to

@@ -1,11 +1,11 @@
 // Whole runs of "Ravaudeur -g": the built tool on trees made by each test in its own temporary
 // folder, which is also the tool's temporary folder (TMPDIR), so nothing is written elsewhere.
 
-#include "application/ApplicateurMiseAJourThreadTraitement.h"
-#include "paquet/ControleurMiseAJour.h"
-#include "systeme/Crc32.h"
+#include "app/application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/paquet/ControleurMiseAJour.h"
+#include "core/systeme/Crc32.h"
 
-#include "../outil/DonneesEssai.h"
+#include "tests/outil/DonneesEssai.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Prints 1 when the core library's administrator test answers true, 0 otherwise: run under
 // another user, it shows what that user gets.
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
 
 #include <cstdio>
 

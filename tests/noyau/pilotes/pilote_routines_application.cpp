@@ -1,7 +1,7 @@
 // Routines that need the running application. "nom": prints the decorated application name of
 // the text T. "redemarre <fichier>": starts itself again with "fils <fichier>" and quits.
 // "fils <fichier>": writes its arguments, one a line, into the file.
-#include "systeme/RoutinesGeneralesQt.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Prints, one per line, what this process finds: the web browser (looked up once per process),
 // the PDF viewer, and 1 or 0 for an installed graphical root requester.
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // the real one), it appends its arguments, NUL-separated, to the file named by
 // RAVAUDEUR_JOURNAL_PING and exits with 0 only for the host "hote-joignable". Started otherwise,
 // it prints 1 or 0: the core library's Ping of its first argument.
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Prints, one per line, the length of the release file's text, the number of its entries, and
 // the peak resident size of this process in bytes: run where the release file never ends, it
 // shows that the file is read bounded.
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
 
 #include <cstdio>
 

@@ -6,9 +6,9 @@
 //   pilote_services_journal chiffres <folder>     the date and time of an entry under a system
 //                                                 locale with digits of its own
 // Exit 0 when every check held; each failed check is named on standard error.
-#include "journal/BoiteNoire.h"
-#include "journal/Journal.h"
-#include "reglages/PrefsGeneralesQt.h"
+#include "core/journal/BoiteNoire.h"
+#include "core/journal/Journal.h"
+#include "core/reglages/PrefsGeneralesQt.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 //   pilote_services_reglages <file> plein
 //     writes under a file-size limit of 0 bytes (which binds root too): every write reaches the
 //     file system and fails there. Exit 0 when the store answered false to every write.
-#include "reglages/PrefsGeneralesQt.h"
+#include "core/reglages/PrefsGeneralesQt.h"
 
 #include <sys/resource.h>
 

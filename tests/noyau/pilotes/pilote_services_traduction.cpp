@@ -5,11 +5,11 @@
 //   pilote_services_traduction catalogues <requested language>
 //   pilote_services_traduction qt <requested language> [avecApp]
 //   pilote_services_traduction erreur <requested language>
-#include "alerte/DAlerteInfoErreur.h"
-#include "init/InitialisationGenerale.h"
-#include "init/InstallationSilencieuse.h"
-#include "traduction/NomLangue.h"
-#include "traduction/Traduction.h"
+#include "core/alerte/DAlerteInfoErreur.h"
+#include "core/init/InitialisationGenerale.h"
+#include "core/init/InstallationSilencieuse.h"
+#include "core/traduction/NomLangue.h"
+#include "core/traduction/Traduction.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The parsers of "/proc", "/etc" and "user-dirs.dirs" texts, on hand-made and hostile texts.
 
-#include "systeme/AnalyseTextesSysteme.h"
+#include "core/systeme/AnalyseTextesSysteme.h"
 
 #include <gtest/gtest.h>
 

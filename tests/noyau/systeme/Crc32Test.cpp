@@ -1,6 +1,6 @@
-#include "systeme/Crc32.h"
+#include "core/systeme/Crc32.h"
 
-#include "Crc32Zlib.h"
+#include "tests/noyau/systeme/Crc32Zlib.h"
 
 #include <gtest/gtest.h>
 

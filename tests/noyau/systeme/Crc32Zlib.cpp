@@ -1,4 +1,4 @@
-#include "Crc32Zlib.h"
+#include "tests/noyau/systeme/Crc32Zlib.h"
 
 #include <zlib.h>
 

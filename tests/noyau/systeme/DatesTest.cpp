@@ -1,6 +1,6 @@
-#include "systeme/RoutinesGenerales.h"
+#include "core/systeme/RoutinesGenerales.h"
 
-#include "init/InitialisationGenerale.h"
+#include "core/init/InitialisationGenerale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // What the external commands receive: logging fakes first on PATH record their arguments and
 // environment. Paths that begin with "-" must reach them after "--".
 
-#include "EspaceDeMontage.h"
-#include "OutilsTests.h"
+#include "tests/commun/EspaceDeMontage.h"
+#include "tests/commun/OutilsTests.h"
 
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
-#include "systeme/RoutinesGeneralesNoyauLinux_p.h"
-#include "systeme/RoutinesGeneralesQt.h"
-#include "systeme/RoutinesRepertoire.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux_p.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
+#include "core/systeme/RoutinesRepertoire.h"
 
 #include <QDir>
 #include <QFile>

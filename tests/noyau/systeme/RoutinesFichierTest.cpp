@@ -1,12 +1,12 @@
 // Single-file routines: the safe copy (never onto itself, never losing the old destination),
 // permissions by owner and effective user, types, contents, and the static helpers of vqz::Fichier.
 
-#include "OutilsTests.h"
+#include "tests/commun/OutilsTests.h"
 
-#include "alerte/DAlerteDeleguay.h"
-#include "systeme/RoutinesFichier.h"
-#include "texte/UniChemin.h"
-#include "vqz/Fichier.h"
+#include "core/alerte/DAlerteDeleguay.h"
+#include "core/systeme/RoutinesFichier.h"
+#include "core/texte/UniChemin.h"
+#include "core/vqz/Fichier.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,11 +1,11 @@
 // General routines over Qt: the sleep (also under stray wake-ups), file readers, names, language,
 // HTML helpers, versions, random text, shared memory and dates.
 
-#include "OutilsTests.h"
+#include "tests/commun/OutilsTests.h"
 
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
-#include "systeme/RoutinesGeneralesQt.h"
-#include "systeme/RoutinesGeneralesQt_p.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
+#include "core/systeme/RoutinesGeneralesQt_p.h"
 
 #include <QDate>
 #include <QElapsedTimer>

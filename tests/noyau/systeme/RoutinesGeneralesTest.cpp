@@ -1,4 +1,4 @@
-#include "systeme/RoutinesGenerales.h"
+#include "core/systeme/RoutinesGenerales.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Process look-up, the administrator test, commands and their output, clocks and memory figures.
 
-#include "OutilsTests.h"
+#include "tests/commun/OutilsTests.h"
 
-#include "systeme/RoutinesGeneralesNoyauLinux.h"
-#include "systeme/RoutinesGeneralesQt.h"
-#include "texte/UniChemin.h"
+#include "core/systeme/RoutinesGeneralesNoyauLinux.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
+#include "core/texte/UniChemin.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

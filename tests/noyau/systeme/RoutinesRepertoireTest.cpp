@@ -2,9 +2,9 @@
 // temporary names, and the recursive copy and erase of a tree with hidden files, links and odd
 // names.
 
-#include "OutilsTests.h"
+#include "tests/commun/OutilsTests.h"
 
-#include "systeme/RoutinesRepertoire.h"
+#include "core/systeme/RoutinesRepertoire.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Encodings of UniChaine: code pages, UTF-8, UTF-16, lent and caller buffers.
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <gtest/gtest.h>
 

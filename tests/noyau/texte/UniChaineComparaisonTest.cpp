@@ -1,7 +1,7 @@
 // Exact, tolerant and locale comparison of UniChaine.
 
-#include "texte/UniChaine.h"
-#include "vqz/Exceptions.h"
+#include "core/texte/UniChaine.h"
+#include "core/vqz/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Editing, tokens, percent-encoding, line ends, typography, case and the combining-mark cache of
 // UniChaine.
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The printf-like formatter and the number forms of UniChaine.
 
-#include "init/InitialisationGenerale.h"
-#include "init/RessourcesNoyau.h"
-#include "texte/UniChaine.h"
-#include "traduction/Langues.h"
-#include "vqz/Exceptions.h"
+#include "core/init/InitialisationGenerale.h"
+#include "core/init/RessourcesNoyau.h"
+#include "core/texte/UniChaine.h"
+#include "core/traduction/Langues.h"
+#include "core/vqz/Exceptions.h"
 
 #include <gtest/gtest.h>
 

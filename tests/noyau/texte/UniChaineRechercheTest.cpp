@@ -1,6 +1,6 @@
 // Search, whole words and separator tests of UniChaine.
 
-#include "texte/UniChaine.h"
+#include "core/texte/UniChaine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // UniChaine storage: construction, appending, indexing, the lent buffer and the mark cache.
 
-#include "texte/NormalisationUniChaine.h"
-#include "texte/UniChaine.h"
-#include "unicode/UniCaractere.h"
-#include "vqz/Exceptions.h"
+#include "core/texte/NormalisationUniChaine.h"
+#include "core/texte/UniChaine.h"
+#include "core/unicode/UniCaractere.h"
+#include "core/vqz/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
-#ifndef LANCEPILOTESERVICES_H
-#define LANCEPILOTESERVICES_H
+#pragma once
 
 // Runs pilote_services_traduction with the given arguments in a fresh environment (HOME, XDG and
 // TMPDIR in a temporary folder; LANG as given, or unset) and gives its "key=value" lines.
@@ -42,5 +41,3 @@ inline QMap<QString, QString> LancePilote(QStringList const& arguments, const ch
     }
     return sortie;
 }
-
-#endif

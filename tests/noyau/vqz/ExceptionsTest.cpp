@@ -1,6 +1,6 @@
 // The toolkit's exceptions: fixed texts, and one root that is not std::exception.
 
-#include "vqz/Exceptions.h"
+#include "core/vqz/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "OutilsTestBsdiff.h"
+#include "tests/outil/bsdiff/OutilsTestBsdiff.h"
 
-#include "../DonneesEssai.h"
+#include "tests/outil/DonneesEssai.h"
 
-#include "application/ApplicateurMiseAJourThreadTraitement.h"
-#include "bsdiff/RoutinesBsdiff.h"
+#include "app/application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/bsdiff/RoutinesBsdiff.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "generation/StructureDeFichiers.h"
-#include "generation/GenerateurMiseAJour.h"
+#include "app/generation/StructureDeFichiers.h"
+#include "app/generation/GenerateurMiseAJour.h"
 
 #include <gtest/gtest.h>
 

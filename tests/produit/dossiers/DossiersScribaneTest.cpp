@@ -2,8 +2,8 @@
 // named like the program of the case, in a private mount namespace where "/etc" carries the case's
 // "scribane.conf" and "/opt" and "/usr/local/bin" are test folders.
 
-#include "EspaceDeMontage.h"
-#include "OutilsTests.h"
+#include "tests/commun/EspaceDeMontage.h"
+#include "tests/commun/OutilsTests.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The product library's bundle carries the tool's catalogs unchanged: what msgfmt makes of the
 // tool's own catalog sources now, byte for byte.
 
-#include "init/RessourcesScribane.h"
+#include "product/init/RessourcesScribane.h"
 
 #include <QFile>
 #include <QProcess>

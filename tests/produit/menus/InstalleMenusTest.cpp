@@ -2,8 +2,8 @@
 // "/usr/share/applications" (and "/etc/xdg" when the configuration folder falls back to it) are
 // temporary folders, in an empty environment whose PATH holds only fake commands and "which".
 
-#include "EspaceDeMontage.h"
-#include "OutilsTests.h"
+#include "tests/commun/EspaceDeMontage.h"
+#include "tests/commun/OutilsTests.h"
 
 #include <QDir>
 #include <QFile>

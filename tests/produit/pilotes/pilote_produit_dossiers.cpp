@@ -2,8 +2,8 @@
 // executable's place, HOME and the settings files decide). With an argument, also the launcher
 // link's target for that name.
 
-#include "documents/RoutinesScribaneQt.h"
-#include "dossiers/RoutinesConnexionScribane.h"
+#include "product/documents/RoutinesScribaneQt.h"
+#include "product/dossiers/RoutinesConnexionScribane.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // "resultat=vrai" or "resultat=faux". Arguments: the product folder, and optionally the template
 // folder (the two-folder form); without it, the one-folder form.
 
-#include "menus/InstalleMenusScribane.h"
+#include "product/menus/InstalleMenusScribane.h"
 
 #include <QCoreApplication>
 #include <QThread>

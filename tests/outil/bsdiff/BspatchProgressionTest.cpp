@@ -1,8 +1,8 @@
 // Progress signals in fiftieths of the new file, and the cancel request.
 
-#include "OutilsTestBsdiff.h"
+#include "tests/outil/bsdiff/OutilsTestBsdiff.h"
 
-#include "application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/application/ApplicateurMiseAJourThreadTraitement.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The core library's after-application set-up installs process-wide translators and runs its
 // callbacks once: each scenario runs pilote_services_traduction in a process of its own.
-#include "traduction/LancePiloteServices.h"
+#include "tests/noyau/traduction/LancePiloteServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Every result code that a malformed patch or a bad path can reach, and the new path left as it was.
 
-#include "OutilsTestBsdiff.h"
+#include "tests/outil/bsdiff/OutilsTestBsdiff.h"
 
-#include "application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/application/ApplicateurMiseAJourThreadTraitement.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
-#include "init/RessourcesNoyau.h"
-#include "traduction/NomLangue.h"
-#include "traduction/Traduction.h"
+#include "core/init/RessourcesNoyau.h"
+#include "core/traduction/NomLangue.h"
+#include "core/traduction/Traduction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Differ then patcher, byte for byte, over a table of file pairs.
 
-#include "OutilsTestBsdiff.h"
+#include "tests/outil/bsdiff/OutilsTestBsdiff.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
 // Thousands of deterministic corruptions of valid patches: a code from 0 to 25 every time, the new
 // path untouched on every failure, nothing read or written outside the buffers (sanitizer build).
 
-#include "OutilsTestBsdiff.h"
+#include "tests/outil/bsdiff/OutilsTestBsdiff.h"
 
-#include "application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/application/ApplicateurMiseAJourThreadTraitement.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "vqz/ListeC.h"
-#include "vqz/ListeT.h"
-#include "vqz/OperationUnique.h"
-#include "vqz/Paire.h"
+#include "core/vqz/ListeC.h"
+#include "core/vqz/ListeT.h"
+#include "core/vqz/OperationUnique.h"
+#include "core/vqz/Paire.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Failures of the differ end the process with status 1 and one line naming the path.
 
-#include "OutilsTestBsdiff.h"
+#include "tests/outil/bsdiff/OutilsTestBsdiff.h"
 
-#include "bsdiff/RoutinesBsdiff.h"
+#include "app/bsdiff/RoutinesBsdiff.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

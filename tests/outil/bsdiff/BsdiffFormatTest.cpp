@@ -1,9 +1,9 @@
 // The patch layout, the 8-byte numbers and the suffix sort.
 
-#include "OutilsTestBsdiff.h"
+#include "tests/outil/bsdiff/OutilsTestBsdiff.h"
 
-#include "application/ApplicateurMiseAJourThreadTraitement.h"
-#include "bsdiff/RoutinesBsdiff.h"
+#include "app/application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/bsdiff/RoutinesBsdiff.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // Language choice, catalog loading and the core set-up are set once per process: every row runs
 // pilote_services_traduction in a process of its own, with its own environment.
-#include "traduction/LancePiloteServices.h"
+#include "tests/noyau/traduction/LancePiloteServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "journal/Journal.h"
-#include "journal/JournalActivationRegistres.h"
-#include "reglages/PrefsGeneralesQt.h"
+#include "core/journal/Journal.h"
+#include "core/journal/JournalActivationRegistres.h"
+#include "core/reglages/PrefsGeneralesQt.h"
 
 #include <gtest/gtest.h>
 

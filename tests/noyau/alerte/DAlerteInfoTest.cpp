@@ -1,6 +1,6 @@
-#include "alerte/DAlerteDeleguay.h"
-#include "alerte/DAlerteInfoAssertionQt.h"
-#include "alerte/DAlerteInfoErreur.h"
+#include "core/alerte/DAlerteDeleguay.h"
+#include "core/alerte/DAlerteInfoAssertionQt.h"
+#include "core/alerte/DAlerteInfoErreur.h"
 
 #include <gtest/gtest.h>
 
