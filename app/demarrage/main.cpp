@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace
@@ -20,9 +21,35 @@ int Usage()
     return 1;
 }
 
+int Lance(int argc, char** argv);
+
 } // namespace
 
+// Whatever escapes the run (start-up, the job, the event loop) ends it with a message and 1,
+// never with an abort.
 int main(int argc, char** argv)
+{
+    try
+    {
+        return Lance(argc, argv);
+    }
+    catch (std::exception const& exception)
+    {
+        std::fprintf(stderr, "Erreur inattendue : %s\n", exception.what());
+    }
+    catch (...)
+    {
+        std::fputs("Erreur inattendue (exception inconnue)\n", stderr);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return 1;
+}
+
+namespace
+{
+
+int Lance(int argc, char** argv)
 {
     // Nothing to do, or "-g" with no job to read: said before any application object (and so
     // without needing a display).
@@ -51,17 +78,19 @@ int main(int argc, char** argv)
     {
         if (arguments.size() < 3)
             return Usage();
-        GenerateurMiseAJour* generateur =
-            GenerateurMiseAJour::CreeGenerateurMiseAJour(arguments.at(2), nullptr);
+        // Deleted before the application object, also when an exception leaves the loop: the
+        // tasks not yet started are dropped and the running ones are waited for.
+        std::unique_ptr<GenerateurMiseAJour> generateur(
+            GenerateurMiseAJour::CreeGenerateurMiseAJour(arguments.at(2), nullptr));
         if (generateur->EstPret())
         {
             generateur->LanceGeneration();
             if (FermeScribane())
                 statut = application->exec();
-            else
-                delete generateur; // stops the tasks not yet started and waits for the others
         }
     }
     application.reset();
     return statut;
 }
+
+} // namespace

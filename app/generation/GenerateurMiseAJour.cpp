@@ -109,7 +109,14 @@ GenerateurMiseAJour::GenerateurMiseAJour(QString const& fichierTache, QObject* p
 GenerateurMiseAJour::~GenerateurMiseAJour()
 {
     futur.cancel();
-    futur.waitForFinished();
+    // The wait gives back a task's exception; the run's end has already dealt with it.
+    try
+    {
+        futur.waitForFinished();
+    }
+    catch (...)
+    {
+    }
     qDeleteAll(pairesRemplacement);
     delete paireRacine;
     if (gGenerateur == this)

@@ -48,9 +48,12 @@ bool EspaceProcessusPrive()
 
 // Runs the tool with TMPDIR pointed at 'temporaire'; 'avant' is a program started first beside
 // it (in the same private namespace), with its arguments.
-Resultat Lance(QStringList const& arguments, QString const& temporaire, QStringList const& avant = {})
+Resultat Lance(QStringList const& arguments, QString const& temporaire, QStringList const& avant = {},
+               QMap<QString, QString> const& variables = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = variables.begin(); it != variables.end(); ++it)
+        env.insert(it.key(), it.value());
     env.insert("TMPDIR", temporaire);
     env.insert("LANG", "C.UTF-8");
     env.insert("LC_ALL", "C.UTF-8");
@@ -658,6 +661,39 @@ TEST_F(GenerationE2e, LigneDeCommande)
     r = Lance({"-g", base + "/pas-de-tache.ini"}, temporaire);
     EXPECT_EQ(r.statut, 1);
     EXPECT_FALSE(r.erreurs.isEmpty());
+}
+
+// An exception that reaches the program's entry, before the event loop or inside it, ends the
+// run with a message and 1, not with an abort; no package is written.
+TEST_F(GenerationE2e, ExceptionsJusquAuPointDEntree)
+{
+    Ecris(ancien + "/a", "1");
+    Ecris(nouveau + "/a", "22");
+    EcrisTache(base + "/tache.ini", TacheDeBase());
+    struct Cas
+    {
+        char const* bibliotheque;
+        char const* genre;
+        char const* message;
+    } const cas[] = {{LEVE_EXCEPTION_TACHE, "std", "Erreur inattendue : panne simulée"},
+                     {LEVE_EXCEPTION_TACHE, "autre", "Erreur inattendue (exception inconnue)"},
+                     {LEVE_EXCEPTION_BOUCLE, "std", "Erreur inattendue : panne simulée"},
+                     {LEVE_EXCEPTION_BOUCLE, "autre", "Erreur inattendue (exception inconnue)"}};
+    // The sanitizer's runtime wants to be the first library loaded; the preloaded one is not.
+    QString const asan = qEnvironmentVariable("ASAN_OPTIONS");
+    for (Cas const& c : cas)
+    {
+        SCOPED_TRACE(std::string(c.bibliotheque) + " " + c.genre);
+        Resultat const r =
+            Lance({"-g", base + "/tache.ini"}, temporaire, {},
+                  {{"LD_PRELOAD", c.bibliotheque},
+                   {"RAVAUDEUR_ESSAI_EXCEPTION", c.genre},
+                   {"ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"}});
+        EXPECT_EQ(r.statut, 1) << r.erreurs.toStdString();
+        EXPECT_TRUE(r.erreurs.contains(c.message)) << r.erreurs.toStdString();
+        EXPECT_TRUE(r.sortie.isEmpty()) << r.sortie.toStdString();
+        EXPECT_TRUE(SortiesAbsentes());
+    }
 }
 
 // A program named like the product keeps running: three warnings five seconds apart, then 1.
