@@ -10,14 +10,20 @@
 
 class QTimer;
 class ControleurMiseAJour;
+struct ActionEnCours;
 
-// The thread that applies an update package to the work copy. The progress window creates it,
-// starts it and destroys it; its signals reach the window through queued connections.
+// The thread that applies an update package: it copies the product to the work folder, runs the
+// pre-script, applies every action to the work copy (changed files checked by size and CRC-32
+// before and after), runs the post-script, installs the desktop menus and swaps the work copy
+// into place. Its event loop ends with 0 (done), 2 (cancelled), 6 (a script failed) or 7
+// (messageEchec says why). The progress window creates it, starts it and destroys it; its
+// signals reach the window through queued connections.
 class ApplicateurMiseAJourThreadTraitement : public QThread
 {
     Q_OBJECT
 
 public:
+    // Makes the scratch folder, a new folder under "/var/tmp" that the destructor removes.
     ApplicateurMiseAJourThreadTraitement(ControleurMiseAJour* modele, QObject* parent);
     ~ApplicateurMiseAJourThreadTraitement() override;
 
@@ -46,4 +52,18 @@ signals:
 
 public slots:
     void PriseAnnuleMiseAJour();
+
+protected slots:
+    // The whole apply, run once in the worker thread.
+    void PriseCommenceTraitement();
+
+protected:
+    void run() override;
+
+private:
+    // 0 to go on, or the status that ends the run (messageEchec set for 7).
+    int AppliqueAction(ActionEnCours const& action);
+    int AppliqueDifference(ActionEnCours const& action);
+    int AppliqueCreeFichier(ActionEnCours const& action);
+    void Termine(int code);
 };

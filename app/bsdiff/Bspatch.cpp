@@ -200,10 +200,16 @@ int ApplicateurMiseAJourThreadTraitement::bspatch_main(int argc, char** argv)
 
     int64_t posNouveau = 0, posAncien = 0;
     int64_t etapePrecedente = -1;
+    // A genuine patch has at most one triple per byte of the new file; a control stream of
+    // triples that add nothing would otherwise keep the loop busy with frozen progress.
+    int64_t triplesLus = 0;
+    const int64_t triplesPermis = tailleNouveau < INT64_MAX ? tailleNouveau + 1 : INT64_MAX;
     while (posNouveau < tailleNouveau)
     {
         if (annulationDemandee.load())
             return 0;
+        if (++triplesLus > triplesPermis)
+            return 19;
 
         const int64_t etape = tailleNouveau > 10000 ? Cinquantieme(posNouveau, tailleNouveau) : 0;
         if (etape != etapePrecedente)

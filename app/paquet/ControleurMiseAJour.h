@@ -94,6 +94,12 @@ public:
     // Sorts by type ascending, then by patch length descending; stable.
     void TrieActions();
 
+    // Run the pre-script (argument: the work folder) or the post-script (the work folder, then
+    // the product folder) from a new file in "/tmp", removed afterwards. True when the script is
+    // empty or exits with 0. Called from the apply worker, once the folders are known.
+    bool ExecuteScriptPre();
+    bool ExecuteScriptPost();
+
     // The patch file of an action in the work folder.
     QString DonneCheminPatch(Action const& action) const;
 
