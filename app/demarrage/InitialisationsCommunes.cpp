@@ -7,7 +7,6 @@
 #include "core/traduction/Langues.h"
 #include "core/traduction/Traduction.h"
 #include "gui/dialogue/StockageReponse.h"
-#include "gui/init/InitialisationGui.h"
 #include "gui/style/ModulateurFont.h"
 #include "product/init/RessourcesScribane.h"
 
@@ -54,23 +53,23 @@ void InitialisationsCommunes::InitLePlusTotPossible(bool graphique)
     QString const chemin = DonneCheminReglages();
     PrefsGeneralesQt reglages(chemin, PrefsGeneralesQt::kPrefsGenModeDirect,
                               PrefsGeneralesQt::kPrefsGenAccesLectureEcriture, QSettings::NativeFormat);
-    bool const etat = reglages.Donne(kCleEtat, true, true).toBool();
+    bool const etat = reglages.Donne(UniChaine(kCleEtat), true, true).toBool();
     // Child processes get the environment as it was, without the scale set below.
     RoutinesGeneralesNoyauLinux::EnregistreEnv();
 
     if (etat && graphique)
     {
-        int interface = reglages.Donne(kCleInterface, -1, true).toInt();
-        double modulateur = reglages.Donne(kCleModulateur, -1, true).toDouble();
+        int interface = reglages.Donne(UniChaine(kCleInterface), -1, true).toInt();
+        double modulateur = reglages.Donne(UniChaine(kCleModulateur), -1, true).toDouble();
         if (modulateur == -1.0)
         {
             modulateur = MesureModulateur();
-            reglages.Mets(kCleModulateur, modulateur);
+            reglages.Mets(UniChaine(kCleModulateur), modulateur);
         }
         if (interface == -1)
         {
             interface = int(std::lround(modulateur));
-            reglages.Mets(kCleInterface, interface);
+            reglages.Mets(UniChaine(kCleInterface), interface);
         }
         qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
         qputenv("QT_SCALE_FACTOR", QByteArray::number(interface));
@@ -79,7 +78,7 @@ void InitialisationsCommunes::InitLePlusTotPossible(bool graphique)
 
     _VelborInterneChargerRessources();
     AjouterAuxDomainesDeTraduction(InitLib);
-    auto const langue = eLangueAffichage(reglages.Donne(kCleLangue, 0, true).toInt());
+    auto const langue = eLangueAffichage(reglages.Donne(UniChaine(kCleLangue), 0, true).toInt());
     InitialisationGenerale::InitLePlusTotPossible(eLangueSelonELangueAffichage(langue));
     StockageReponse::Initialise(DDialogue::kStockeurNePlusMAviser, chemin, QSettings::NativeFormat);
 }
@@ -100,9 +99,9 @@ QString InitialisationsCommunes::DonneEtatDPICourant()
     bool const pixmaps = QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps);
     return QStringLiteral("%1=%2;%3=%4;%5=%6")
         .arg(QStringLiteral("QT_AUTO_SCREEN_SCALE_FACTOR"),
-             QString::fromLocal8Bit(qgetenv("QT_AUTO_SCREEN_SCALE_FACTOR")), QStringLiteral("QT_SCALE_FACTOR"),
-             QString::fromLocal8Bit(qgetenv("QT_SCALE_FACTOR")), QStringLiteral("AA_UseHighDpiPixmaps"),
-             pixmaps ? QStringLiteral("1") : QStringLiteral("0"));
+             QString::fromLocal8Bit(qgetenv("QT_AUTO_SCREEN_SCALE_FACTOR")),
+             QStringLiteral("QT_SCALE_FACTOR"), QString::fromLocal8Bit(qgetenv("QT_SCALE_FACTOR")),
+             QStringLiteral("AA_UseHighDpiPixmaps"), pixmaps ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void InitialisationsCommunes::AvantDeQuitter()
@@ -122,7 +121,6 @@ void _VelborInterneChargerRessources()
     if (chargay)
         return;
     InitRessourcesLibOutilsNoyau();
-    InitRessourcesLibOutilsGui();
     InitRessourcesLibOutilsScribane();
     InitRessourcesOutil();
     chargay = true;

@@ -1,0 +1,99 @@
+#include "app/application/ApplicateurMiseAJourFenetreLicence.h"
+
+#include "core/systeme/RoutinesGeneralesQt.h"
+#include "core/traduction/Langues.h"
+#include "core/traduction/Traduction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QString Tr(char const* id)
+{
+    return _Tr(gLocalePourScribane, id);
+}
+
+} // namespace
+
+ApplicateurMiseAJourFenetreLicence::ApplicateurMiseAJourFenetreLicence() : QDialog(nullptr)
+{
+    resize(540, 527);
+    setWindowTitle(Tr("Licence d'utilisation du logiciel"));
+    QPalette palette = this->palette();
+    QBrush const blanc(Qt::white, Qt::SolidPattern);
+    for (QPalette::ColorGroup groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setBrush(groupe, QPalette::Window, blanc);
+    setPalette(palette);
+
+    boutonAnnuler = new QPushButton(Tr("Annuler"), this);
+    boutonContinuer = new QPushButton(Tr("Continuer"), this);
+    boutonContinuer->setEnabled(false);
+    layoutPrincipal = new QVBoxLayout(this);
+    etiquetteEntete = new QLabel(
+        Tr("L'installation et l'utilisation d'Scribane sont soumises à la licence suivante :"), this);
+    texteLicence = new QTextBrowser(this);
+    caseAccepte = new QCheckBox(Tr("J'accepte la licence mentionnée ci-haut."), this);
+    choixLangue = new QComboBox(this);
+    choixLangue->addItem(Tr("anglais"));
+    choixLangue->addItem(Tr("français"));
+
+    layoutPrincipal->addWidget(etiquetteEntete);
+    layoutPrincipal->addWidget(texteLicence);
+    layoutPrincipal->addItem(new QSpacerItem(0, 5, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    auto* const ligneLangue = new QHBoxLayout;
+    ligneLangue->addWidget(choixLangue);
+    ligneLangue->addStretch(0);
+    layoutPrincipal->addLayout(ligneLangue);
+    layoutPrincipal->addItem(new QSpacerItem(0, 5, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    layoutPrincipal->addWidget(caseAccepte);
+    layoutBoutons = new QHBoxLayout;
+    layoutBoutons->addStretch(10);
+    layoutBoutons->addWidget(boutonAnnuler);
+    layoutBoutons->addWidget(boutonContinuer);
+    layoutPrincipal->addLayout(layoutBoutons);
+
+    choixLangue->setCurrentIndex(Traductions::DonneLanguePourApplicationCourante() == kLangueAnglais ? 0 : 1);
+
+    auto const unique = Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection);
+    using Fenetre = ApplicateurMiseAJourFenetreLicence;
+    connect(choixLangue, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &Fenetre::PriseChargeLicence, unique);
+    connect(caseAccepte, &QCheckBox::toggled, this, &Fenetre::PriseCheckBoxAccepteLicence, unique);
+    connect(boutonContinuer, &QPushButton::clicked, this, &Fenetre::Continuer, unique);
+    connect(boutonAnnuler, &QPushButton::clicked, this, &Fenetre::Annuler, unique);
+    PriseChargeLicence();
+}
+
+ApplicateurMiseAJourFenetreLicence::~ApplicateurMiseAJourFenetreLicence() = default;
+
+void ApplicateurMiseAJourFenetreLicence::PriseCheckBoxAccepteLicence(bool accepte)
+{
+    boutonContinuer->setEnabled(accepte);
+}
+
+void ApplicateurMiseAJourFenetreLicence::PriseChargeLicence()
+{
+    bool const francais = choixLangue->currentText() == Tr("français");
+    texteLicence->setHtml(
+        RoutinesGeneralesQt::ContenuFichierUtf8(francais ? QStringLiteral(":/fichiers/LICENCE_SCRIBANE_FR")
+                                                         : QStringLiteral(":/fichiers/LICENCE_SCRIBANE_EN")));
+}
+
+void ApplicateurMiseAJourFenetreLicence::Continuer()
+{
+    accept();
+}
+
+void ApplicateurMiseAJourFenetreLicence::Annuler()
+{
+    reject();
+}
