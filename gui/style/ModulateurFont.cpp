@@ -61,8 +61,11 @@ QFont ModulateurFont::DonneFontPointVersPixels(double points, QFont const& font)
     QFont essai(font);
     essai.setPointSizeF(points);
     int const pixels = QFontInfo(essai).pixelSize();
+    // Qt refuses a pixel size below 1 and would leave the copy at its old size: a tiny size on a
+    // large modulator gets the smallest font instead.
+    int const taille = static_cast<int>(std::trunc(pixels / Instance()->modulateur));
     QFont resultat(font);
-    resultat.setPixelSize(static_cast<int>(std::trunc(pixels / Instance()->modulateur)));
+    resultat.setPixelSize(taille < 1 ? 1 : taille);
     return resultat;
 }
 

@@ -27,8 +27,8 @@ public:
     // trunc(f x the pixel size Qt matches for the font).
     static int DonnePixelSizeDeFont(QFont const& font, bool avecModulateur);
     static int DonnePixelSizeDeFontSansMod(QFont const& font);
-    // A copy of the font sized trunc(p / modulator) pixels, p the pixel size Qt matches for
-    // `points`.
+    // A copy of the font sized trunc(p / modulator) pixels (at least 1), p the pixel size Qt
+    // matches for `points`.
     static QFont DonneFontPointVersPixels(double points, QFont const& font);
     static QFont DonneFontPointVersPixels(double points, QString const& famille);
     static QFont DonneFontPointVersPixelsAvecDiff(QFont const& font, double difference);
