@@ -6,7 +6,7 @@ set -euo pipefail
 paquets_hote=(
   build-essential cmake pkg-config ninja-build python3 git
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev
-  libboost-locale-dev libboost-system-dev libicu-dev zlib1g-dev libbz2-dev libx11-dev
+  libboost-locale-dev libboost-system-dev libicu-dev zlib1g-dev libbz2-dev libx11-dev libdivsufsort-dev
   gettext unicode-data qttranslations5-l10n fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool util-linux
@@ -14,7 +14,7 @@ paquets_hote=(
 )
 paquets_i386=(
   qtbase5-dev:i386 libboost-locale-dev:i386 libboost-system-dev:i386 libicu-dev:i386
-  libbz2-dev:i386 zlib1g-dev:i386 libx11-dev:i386 libgtest-dev:i386 libgmock-dev:i386
+  libbz2-dev:i386 zlib1g-dev:i386 libx11-dev:i386 libgtest-dev:i386 libgmock-dev:i386 libdivsufsort-dev:i386
 )
 
 sudo_si_besoin() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -2,6 +2,8 @@
 #include "app/bsdiff/Bsdiff_p.h"
 
 #include <bzlib.h>
+#include <divsufsort.h>
+#include <divsufsort64.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,17 +90,19 @@ using detail::Octets;
 namespace
 {
 
-// Every failure of the differ ends the whole process at once, from whichever thread meets it:
-// one line written in one piece, then _exit, so that no other thread runs the static
-// destructors under a running generation.
+// A failure of the differ: its line without the program name. Thrown inside, caught by Differe.
+struct Echec
+{
+    std::string message;
+};
+
 [[noreturn]] void Echoue(bool avecErreurSysteme, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
 [[noreturn]] void Echoue(bool avecErreurSysteme, const char* format, ...)
 {
     const int erreur = errno;
-    std::string ligne = program_invocation_short_name;
-    ligne += ": ";
+    std::string ligne;
     if (format)
     {
         va_list args;
@@ -122,6 +127,16 @@ namespace
         char tampon[256];
         ligne += strerror_r(erreur, tampon, sizeof tampon);
     }
+    throw Echec{std::move(ligne)};
+}
+
+// One line written in one piece, then _exit, so that no other thread runs the static
+// destructors under a running generation.
+[[noreturn]] void TermineProcessus(const std::string& message)
+{
+    std::string ligne = program_invocation_short_name;
+    ligne += ": ";
+    ligne += message;
     ligne += '\n';
     const char* p = ligne.data();
     size_t reste = ligne.size();
@@ -136,22 +151,6 @@ namespace
         reste -= static_cast<size_t>(n);
     }
     ::_exit(1);
-}
-
-struct LibereEntiers
-{
-    void operator()(int64_t* p) const { std::free(p); }
-};
-using Entiers = std::unique_ptr<int64_t[], LibereEntiers>;
-
-Entiers ReserveEntiers(int64_t n)
-{
-    if (n < 0 || static_cast<uint64_t>(n) > static_cast<uint64_t>(PTRDIFF_MAX) / sizeof(int64_t))
-    {
-        errno = ENOMEM;
-        return Entiers();
-    }
-    return Entiers(static_cast<int64_t*>(std::malloc(static_cast<size_t>(n) * sizeof(int64_t))));
 }
 
 // ---- Suffix sort -------------------------------------------------------------------------------
@@ -497,7 +496,8 @@ int64_t Prefixe(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int6
 // Longest match of new[scan...] in the old data by binary search over the suffix array. Every
 // suffix between the two bounds shares with it at least the shorter of the bounds' common
 // prefixes, so each comparison starts there.
-int64_t Cherche(const int64_t* I, const Donnees& ancien, const Donnees& nouveau, int64_t scan,
+template <class Indice>
+int64_t Cherche(const Indice* I, const Donnees& ancien, const Donnees& nouveau, int64_t scan,
                 int64_t& position)
 {
     const int64_t tailleMotif = nouveau.taille - scan;
@@ -575,7 +575,8 @@ int64_t Position(FILE* f)
 }
 
 // Walks the new data, writes the control triples to bz and fills the diff and extra buffers.
-void Balaye(const int64_t* I, const unsigned char* ancien, int64_t tailleAncien, const unsigned char* nouveau,
+template <class Indice>
+void Balaye(const Indice* I, const unsigned char* ancien, int64_t tailleAncien, const unsigned char* nouveau,
             int64_t tailleNouveau, unsigned char* diff, int64_t& lgDiff, unsigned char* extra,
             int64_t& lgExtra, BZFILE* bz)
 {
@@ -687,14 +688,123 @@ void Balaye(const int64_t* I, const unsigned char* ancien, int64_t tailleAncien,
 
 } // namespace
 
-int bsdiff_main(int argc, char** argv)
+namespace
 {
-    if (argc != 4)
-        Echoue(false, "usage: %s oldfile newfile patchfile\n", argc > 0 && argv[0] ? argv[0] : "");
-    const char* const cheminAncien = argv[1];
-    const char* const cheminNouveau = argv[2];
-    const char* const cheminPatch = argv[3];
 
+// Large arrays on 2 MiB boundaries, with transparent huge pages asked for: the binary search
+// and the suffix sort touch them all over.
+struct LibereGrand
+{
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T> using Grand = std::unique_ptr<T[], LibereGrand>;
+
+template <class T> Grand<T> ReserveGrand(int64_t n)
+{
+    if (n < 0 || static_cast<uint64_t>(n) > static_cast<uint64_t>(PTRDIFF_MAX) / sizeof(T) / 2)
+    {
+        errno = ENOMEM;
+        return Grand<T>();
+    }
+    constexpr size_t kPage = size_t(2) << 20;
+    const size_t octets = static_cast<size_t>(n) * sizeof(T);
+    if (octets < 4 * kPage)
+        return Grand<T>(static_cast<T*>(std::malloc(std::max<size_t>(octets, 1))));
+    void* p = std::aligned_alloc(kPage, (octets + kPage - 1) / kPage * kPage);
+    if (p)
+        ::madvise(p, octets, MADV_HUGEPAGE);
+    return Grand<T>(static_cast<T*>(p));
+}
+
+// Closes a patch left by a failure.
+struct FermeFichier
+{
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// Abandons a bzip2 writer left open by a failure.
+class Ecrivain
+{
+public:
+    explicit Ecrivain(FILE* f) : bz(OuvreEcrivain(f)) {}
+    ~Ecrivain()
+    {
+        if (bz)
+        {
+            int erreur = BZ_OK;
+            BZ2_bzWriteClose(&erreur, bz, 1, nullptr, nullptr);
+        }
+    }
+    Ecrivain(const Ecrivain&) = delete;
+    Ecrivain& operator=(const Ecrivain&) = delete;
+    BZFILE* get() const { return bz; }
+    void Ferme()
+    {
+        BZFILE* const b = bz;
+        bz = nullptr;
+        FermeEcrivain(b);
+    }
+
+private:
+    BZFILE* bz;
+};
+
+template <class Indice>
+void Ecris(const Indice* I, const Octets& ancien, int64_t tailleAncien, const char* cheminNouveau,
+           const char* cheminPatch)
+{
+    Octets nouveau;
+    int64_t tailleNouveau = 0;
+    if (!detail::LisFichierEntier(cheminNouveau, nouveau, tailleNouveau))
+        Echoue(true, "%s", cheminNouveau);
+    Octets diff = detail::Reserve(tailleNouveau);
+    Octets extra = detail::Reserve(tailleNouveau);
+    if (!diff || !extra)
+        Echoue(true, nullptr);
+
+    std::unique_ptr<FILE, FermeFichier> patch(std::fopen(cheminPatch, "w+be"));
+    if (!patch)
+        Echoue(true, "%s", cheminPatch);
+
+    unsigned char entete[32];
+    std::memcpy(entete, "BSDIFF40", 8);
+    offtout(0, entete + 8);
+    offtout(0, entete + 16);
+    offtout(tailleNouveau, entete + 24);
+    if (std::fwrite(entete, 32, 1, patch.get()) != 1)
+        Echoue(true, "fwrite(%s)", cheminPatch);
+
+    int64_t lgDiff = 0, lgExtra = 0;
+    {
+        Ecrivain bz(patch.get());
+        Balaye(I, ancien.get(), tailleAncien, nouveau.get(), tailleNouveau, diff.get(), lgDiff, extra.get(),
+               lgExtra, bz.get());
+        bz.Ferme();
+    }
+    const int64_t finControle = Position(patch.get());
+    offtout(finControle - 32, entete + 8);
+    {
+        Ecrivain bz(patch.get());
+        EcrisBloc(bz.get(), diff.get(), lgDiff);
+        bz.Ferme();
+    }
+    offtout(Position(patch.get()) - finControle, entete + 16);
+    {
+        Ecrivain bz(patch.get());
+        EcrisBloc(bz.get(), extra.get(), lgExtra);
+        bz.Ferme();
+    }
+
+    if (fseeko(patch.get(), 0, SEEK_SET) != 0)
+        Echoue(true, "fseeko");
+    if (std::fwrite(entete, 32, 1, patch.get()) != 1)
+        Echoue(true, "fwrite(%s)", cheminPatch);
+    if (std::fclose(patch.release()) != 0)
+        Echoue(true, "fclose");
+}
+
+void DiffereOuEchoue(const char* cheminAncien, const char* cheminNouveau, const char* cheminPatch)
+{
     Octets ancien;
     int64_t tailleAncien = 0;
     if (std::strcmp(cheminAncien, "/dev/null") == 0)
@@ -706,58 +816,83 @@ int bsdiff_main(int argc, char** argv)
     else if (!detail::LisFichierEntier(cheminAncien, ancien, tailleAncien))
         Echoue(true, "%s", cheminAncien);
 
-    Entiers I = ReserveEntiers(tailleAncien + 1);
+    // 32-bit entries while every index fits: half the memory, and a faster search.
+    if (tailleAncien < INT32_MAX)
     {
-        Entiers V = ReserveEntiers(tailleAncien + 1);
-        if (!I || !V)
+        Grand<int32_t> I = ReserveGrand<int32_t>(tailleAncien + 1);
+        if (!I || !ConstruisTableauSuffixes(ancien.get(), tailleAncien, I.get()))
             Echoue(true, nullptr);
-        qsufsort(I.get(), V.get(), ancien.get(), tailleAncien);
+        Ecris(I.get(), ancien, tailleAncien, cheminNouveau, cheminPatch);
     }
+    else
+    {
+        Grand<int64_t> I = ReserveGrand<int64_t>(tailleAncien + 1);
+        if (!I || !ConstruisTableauSuffixes(ancien.get(), tailleAncien, I.get()))
+            Echoue(true, nullptr);
+        Ecris(I.get(), ancien, tailleAncien, cheminNouveau, cheminPatch);
+    }
+}
 
-    Octets nouveau;
-    int64_t tailleNouveau = 0;
-    if (!detail::LisFichierEntier(cheminNouveau, nouveau, tailleNouveau))
-        Echoue(true, "%s", cheminNouveau);
-    Octets diff = detail::Reserve(tailleNouveau);
-    Octets extra = detail::Reserve(tailleNouveau);
-    if (!diff || !extra)
-        Echoue(true, nullptr);
+} // namespace
 
-    FILE* const patch = std::fopen(cheminPatch, "w+be");
-    if (!patch)
-        Echoue(true, "%s", cheminPatch);
+bool ConstruisTableauSuffixes(const unsigned char* old, int64_t oldsize, int32_t* I)
+{
+    if (oldsize < 0 || oldsize >= INT32_MAX)
+        return false;
+    I[0] = static_cast<int32_t>(oldsize); // the empty suffix sorts first
+    errno = ENOMEM;
+    return divsufsort(old, I + 1, static_cast<saidx_t>(oldsize)) == 0;
+}
 
-    unsigned char entete[32];
-    std::memcpy(entete, "BSDIFF40", 8);
-    offtout(0, entete + 8);
-    offtout(0, entete + 16);
-    offtout(tailleNouveau, entete + 24);
-    if (std::fwrite(entete, 32, 1, patch) != 1)
-        Echoue(true, "fwrite(%s)", cheminPatch);
+bool ConstruisTableauSuffixes(const unsigned char* old, int64_t oldsize, int64_t* I)
+{
+    if (oldsize < 0)
+        return false;
+    I[0] = oldsize;
+    errno = ENOMEM;
+    return divsufsort64(old, I + 1, static_cast<saidx64_t>(oldsize)) == 0;
+}
 
-    int64_t lgDiff = 0, lgExtra = 0;
-    BZFILE* bz = OuvreEcrivain(patch);
-    Balaye(I.get(), ancien.get(), tailleAncien, nouveau.get(), tailleNouveau, diff.get(), lgDiff, extra.get(),
-           lgExtra, bz);
-    FermeEcrivain(bz);
-    const int64_t finControle = Position(patch);
-    offtout(finControle - 32, entete + 8);
+int64_t PicMemoire(int64_t tailleAncien, int64_t tailleNouveau)
+{
+    const int64_t indice = tailleAncien < INT32_MAX ? 4 : 8;
+    // Old data, suffix array, new data, diff and extra buffers, a bzip2 writer and the
+    // periodic stretches (at most one pair of numbers per 256 bytes and period).
+    return tailleAncien * (1 + indice) + tailleNouveau * 3 + (tailleAncien + tailleNouveau) / 4 +
+           (int64_t(16) << 20);
+}
 
-    bz = OuvreEcrivain(patch);
-    EcrisBloc(bz, diff.get(), lgDiff);
-    FermeEcrivain(bz);
-    offtout(Position(patch) - finControle, entete + 16);
+bool Differe(const char* ancien, const char* nouveau, const char* patch, std::string* erreur)
+{
+    try
+    {
+        DiffereOuEchoue(ancien, nouveau, patch);
+        return true;
+    }
+    catch (const Echec& echec)
+    {
+        if (erreur)
+            *erreur = echec.message;
+    }
+    catch (const std::bad_alloc&)
+    {
+        if (erreur)
+        {
+            char tampon[256];
+            *erreur = strerror_r(ENOMEM, tampon, sizeof tampon);
+        }
+    }
+    return false;
+}
 
-    bz = OuvreEcrivain(patch);
-    EcrisBloc(bz, extra.get(), lgExtra);
-    FermeEcrivain(bz);
-
-    if (fseeko(patch, 0, SEEK_SET) != 0)
-        Echoue(true, "fseeko");
-    if (std::fwrite(entete, 32, 1, patch) != 1)
-        Echoue(true, "fwrite(%s)", cheminPatch);
-    if (std::fclose(patch) != 0)
-        Echoue(true, "fclose");
+int bsdiff_main(int argc, char** argv)
+{
+    if (argc != 4)
+        TermineProcessus(std::string("usage: ") + (argc > 0 && argv[0] ? argv[0] : "") +
+                         " oldfile newfile patchfile\n");
+    std::string erreur;
+    if (!Differe(argv[1], argv[2], argv[3], &erreur))
+        TermineProcessus(erreur);
     return 0;
 }
 
