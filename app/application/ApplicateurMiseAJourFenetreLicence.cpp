@@ -14,37 +14,29 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace
-{
-
-QString Tr(char const* id)
-{
-    return _Tr(gLocalePourScribane, id);
-}
-
-} // namespace
-
 ApplicateurMiseAJourFenetreLicence::ApplicateurMiseAJourFenetreLicence() : QDialog(nullptr)
 {
     resize(540, 527);
-    setWindowTitle(Tr("Licence d'utilisation du logiciel"));
+    setWindowTitle(_Tr(gLocalePourScribane, "Licence d'utilisation du logiciel"));
     QPalette palette = this->palette();
     QBrush const blanc(Qt::white, Qt::SolidPattern);
     for (QPalette::ColorGroup groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setBrush(groupe, QPalette::Window, blanc);
     setPalette(palette);
 
-    boutonAnnuler = new QPushButton(Tr("Annuler"), this);
-    boutonContinuer = new QPushButton(Tr("Continuer"), this);
+    boutonAnnuler = new QPushButton(_Tr(gLocalePourScribane, "Annuler"), this);
+    boutonContinuer = new QPushButton(_Tr(gLocalePourScribane, "Continuer"), this);
     boutonContinuer->setEnabled(false);
     layoutPrincipal = new QVBoxLayout(this);
-    etiquetteEntete = new QLabel(
-        Tr("L'installation et l'utilisation d'Scribane sont soumises à la licence suivante :"), this);
+    etiquetteEntete =
+        new QLabel(_Tr(gLocalePourScribane,
+                       "L'installation et l'utilisation d'Scribane sont soumises à la licence suivante :"),
+                   this);
     texteLicence = new QTextBrowser(this);
-    caseAccepte = new QCheckBox(Tr("J'accepte la licence mentionnée ci-haut."), this);
+    caseAccepte = new QCheckBox(_Tr(gLocalePourScribane, "J'accepte la licence mentionnée ci-haut."), this);
     choixLangue = new QComboBox(this);
-    choixLangue->addItem(Tr("anglais"));
-    choixLangue->addItem(Tr("français"));
+    choixLangue->addItem(_Tr(gLocalePourScribane, "anglais"));
+    choixLangue->addItem(_Tr(gLocalePourScribane, "français"));
 
     layoutPrincipal->addWidget(etiquetteEntete);
     layoutPrincipal->addWidget(texteLicence);
@@ -82,7 +74,7 @@ void ApplicateurMiseAJourFenetreLicence::PriseCheckBoxAccepteLicence(bool accept
 
 void ApplicateurMiseAJourFenetreLicence::PriseChargeLicence()
 {
-    bool const francais = choixLangue->currentText() == Tr("français");
+    bool const francais = choixLangue->currentText() == _Tr(gLocalePourScribane, "français");
     texteLicence->setHtml(
         RoutinesGeneralesQt::ContenuFichierUtf8(francais ? QStringLiteral(":/fichiers/LICENCE_SCRIBANE_FR")
                                                          : QStringLiteral(":/fichiers/LICENCE_SCRIBANE_EN")));

@@ -24,11 +24,6 @@ void FondBlanc(QWidget* fenetre)
     fenetre->setPalette(palette);
 }
 
-QString Tr(char const* id)
-{
-    return _Tr(gLocalePourScribane, id);
-}
-
 } // namespace
 
 ApplicateurMiseAJourFenetreProgression::ApplicateurMiseAJourFenetreProgression(
@@ -42,17 +37,18 @@ ApplicateurMiseAJourFenetreProgression::ApplicateurMiseAJourFenetreProgression(
     FondBlanc(this);
 
     auto* const layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Tr("Application de :"), this));
+    layout->addWidget(new QLabel(_Tr(gLocalePourScribane, "Application de :"), this));
     etiquetteDescription = new QLabel(description, this);
     layout->addWidget(etiquetteDescription);
     layout->addSpacing(10);
 
     auto* const ligneFichier = new QHBoxLayout;
-    etiquetteFichier = new QLabel(Tr("Fichier :"), this);
+    etiquetteFichier = new QLabel(_Tr(gLocalePourScribane, "Fichier :"), this);
     etiquetteFichier->hide();
     etiquetteEtat =
-        new QLabel(Tr("<qt><b>Préparation de la mise à jour, veuillez patienter</b> (ceci pourrait "
-                      "durer jusqu'à 5 minutes)...</qt>"),
+        new QLabel(_Tr(gLocalePourScribane,
+                       "<qt><b>Préparation de la mise à jour, veuillez patienter</b> (ceci pourrait "
+                       "durer jusqu'à 5 minutes)...</qt>"),
                    this);
     ligneFichier->addWidget(etiquetteFichier);
     ligneFichier->addWidget(etiquetteEtat);
@@ -63,14 +59,14 @@ ApplicateurMiseAJourFenetreProgression::ApplicateurMiseAJourFenetreProgression(
     barreFichier->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(barreFichier);
     layout->addSpacing(25);
-    layout->addWidget(new QLabel(Tr("Progression totale"), this));
+    layout->addWidget(new QLabel(_Tr(gLocalePourScribane, "Progression totale"), this));
     barreTotale = new QProgressBar(this);
     barreTotale->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(barreTotale);
 
     auto* const ligneBoutons = new QHBoxLayout;
     ligneBoutons->addStretch(1);
-    boutonAnnuler = new QPushButton(Tr("Annuler"), this);
+    boutonAnnuler = new QPushButton(_Tr(gLocalePourScribane, "Annuler"), this);
     ligneBoutons->addWidget(boutonAnnuler);
     layout->addLayout(ligneBoutons);
 
