@@ -58,8 +58,9 @@ void ApplicateurMiseAJour::PriseExecuteGui()
     DAlerteInfo const confirmation(DAlerteInfo::kDialogueInformation,
                                    _Tr(gLocalePourScribane, "Ceci appliquera la mise à jour suivante :"),
                                    explication, UniChaine());
-    int const reponse = DAlerte(nullptr, confirmation, DDialogue::kBoutonContinuer | DDialogue::kBoutonAnnuler,
-                                DDialogue::kBoutonContinuer, DDialogue::kBoutonAnnuler);
+    int const reponse =
+        DAlerte(nullptr, confirmation, DDialogue::kBoutonContinuer | DDialogue::kBoutonAnnuler,
+                DDialogue::kBoutonContinuer, DDialogue::kBoutonAnnuler);
     if (reponse != DDialogue::kBoutonContinuer)
     {
         QCoreApplication::exit(1);
@@ -80,7 +81,8 @@ void ApplicateurMiseAJour::PriseExecuteGui()
     QCoreApplication::exit(0);
 }
 
-void ApplicateurMiseAJour::AfficheMessageFinal(int statut, bool metsAJourScribane, QString const& messageEchec)
+void ApplicateurMiseAJour::AfficheMessageFinal(int statut, bool metsAJourScribane,
+                                               QString const& messageEchec)
 {
     UniChaine const titreMaj = _Tr(gLocalePourScribane, "Mise à jour d’Scribane");
     UniChaine const impossible = _Tr(gLocalePourScribane, "La mise à jour ne pourra pas être appliquée.");
@@ -90,33 +92,37 @@ void ApplicateurMiseAJour::AfficheMessageFinal(int statut, bool metsAJourScriban
     case 1:
         Alerte(DAlerteInfo::kDialogueInformation,
                _Tr(gLocalePourScribane, "La mise à jour a été appliquée avec succès"),
-               metsAJourScribane
-                   ? _Tr(gLocalePourScribane,
-                         "Important :\n\nVeuillez effectuer de nouveau les intégrations dans vos logiciels (Firefox, "
-                         "Thunderbird...) en utilisant les documents accessibles par le menu « Aide > Installation "
-                         "dans vos logiciels » d’Scribane.")
-                   : UniChaine(),
+               metsAJourScribane ? _Tr(gLocalePourScribane, "Important :\n\nVeuillez effectuer de nouveau "
+                                                            "les intégrations dans vos logiciels (Firefox, "
+                                                            "Thunderbird...) en utilisant les documents "
+                                                            "accessibles par le menu « Aide > Installation "
+                                                            "dans vos logiciels » d’Scribane.")
+                                 : UniChaine(),
                titreMaj);
         break;
     case 2:
         Alerte(DAlerteInfo::kDialogueAttention,
-               _Tr(gLocalePourScribane, "L'application de la mise à jour a été annulée."), titreMaj, UniChaine());
+               _Tr(gLocalePourScribane, "L'application de la mise à jour a été annulée."), titreMaj,
+               UniChaine());
         break;
     case 3:
         Alerte(DAlerteInfo::kDialogueAlerte, impossible,
-               _Tr(gLocalePourScribane, "Un fichier installé ne correspond pas au fichier original."), titreMaj);
+               _Tr(gLocalePourScribane, "Un fichier installé ne correspond pas au fichier original."),
+               titreMaj);
         break;
     case 4:
         Alerte(DAlerteInfo::kDialogueAlerte, impossible,
-               _Tr(gLocalePourScribane, "Le contenu du fichier de mise à jour semble être corrompu."), titreMaj);
+               _Tr(gLocalePourScribane, "Le contenu du fichier de mise à jour semble être corrompu."),
+               titreMaj);
         break;
     case 5:
-        Alerte(DAlerteInfo::kDialogueAlerte, impossible, _Tr(gLocalePourScribane, "Un fichier installé est manquant."),
-               titreMaj);
+        Alerte(DAlerteInfo::kDialogueAlerte, impossible,
+               _Tr(gLocalePourScribane, "Un fichier installé est manquant."), titreMaj);
         break;
     case 6:
         Alerte(DAlerteInfo::kDialogueAlerte, impossible,
-               _Tr(gLocalePourScribane, "L'exécution d'un script nécessaire à la mise à jour a échoué."), titreMaj);
+               _Tr(gLocalePourScribane, "L'exécution d'un script nécessaire à la mise à jour a échoué."),
+               titreMaj);
         break;
     case 7:
         TraitementsCommun::MessageEchec(messageEchec);
