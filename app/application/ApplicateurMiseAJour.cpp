@@ -32,9 +32,13 @@ ApplicateurMiseAJour::ApplicateurMiseAJour(QString const& chemin, QObject* paren
     {
         std::fputs("Erreur 305\n", stderr);
         std::fflush(stderr);
-        return;
     }
-    QTimer::singleShot(0, this, &ApplicateurMiseAJour::PriseExecuteGui);
+}
+
+void ApplicateurMiseAJour::Planifie()
+{
+    if (accepte)
+        QTimer::singleShot(0, this, &ApplicateurMiseAJour::PriseExecuteGui);
 }
 
 ApplicateurMiseAJour::~ApplicateurMiseAJour() = default;

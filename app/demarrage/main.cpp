@@ -130,7 +130,10 @@ int Lance(int argc, char** argv)
         if (!applicateur->EstAccepte())
             return 1;
         if (FermeScribane())
+        {
+            applicateur->Planifie();
             statut = application->exec();
+        }
     }
     application.reset();
     TraitementsCommun::Detruis();

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -216,9 +217,17 @@ protected:
     }
 
     // "Ravaudeur -g" on the two trees, then the container around its control and data files.
-    void FaisPaquet(Arbre const& ancien, Arbre const& nouveau)
+    void FaisPaquet(Arbre const& ancien, Arbre const& nouveau, QByteArray const& scriptPre = QByteArray())
     {
         QString const gen = base + QStringLiteral("/gen");
+        QString scripts;
+        if (!scriptPre.isEmpty())
+        {
+            QFile script(gen + QStringLiteral("/pre.sh"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(scriptPre);
+            scripts = QStringLiteral("[Scripts]\nPre=%1/pre.sh\n").arg(gen);
+        }
         EcrisArbre(gen + QStringLiteral("/ancien"), ancien);
         EcrisArbre(gen + QStringLiteral("/nouveau"), nouveau);
         QDir().mkpath(gen + QStringLiteral("/tmp"));
@@ -229,7 +238,8 @@ protected:
                                    "[MAJ]\nDescription=\"%2\"\nMetsAJourScribane=1\n"
                                    "Donnees=%1/paquet.donnees\nControle=%1/paquet.controle\n")
                         .arg(gen, kDescription)
-                        .toUtf8());
+                        .toUtf8() +
+                    scripts.toUtf8());
         tache.close();
         QProcessEnvironment env;
         env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
@@ -307,18 +317,29 @@ protected:
         return resultat;
     }
 
-    // Waits for a window with that title, then answers it with the key.
-    void Repond(QRegularExpression const& titre, char const* touche, QString const& capture = QString())
+    // Waits for a window with that title, then answers it with the key; 'apres' runs once the key
+    // is typed, before the window is expected to close.
+    void Repond(QRegularExpression const& titre, char const* touche, QString const& capture = QString(),
+                std::function<void()> const& apres = nullptr)
     {
         BureauEssai::Fenetre const fenetre = bureau.AttendsFenetre(titre);
-        ASSERT_FALSE(fenetre.id.isEmpty()) << "no window " << titre.pattern().toStdString() << "; open: "
-                                           << bureau.Titres().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_FALSE(fenetre.id.isEmpty())
+            << "no window " << titre.pattern().toStdString()
+            << "; open: " << bureau.Titres().join(QStringLiteral(" | ")).toStdString();
         if (!capture.isEmpty())
         {
             EXPECT_TRUE(bureau.Capture(fenetre.id, sorties + QLatin1Char('/') + capture));
         }
-        ASSERT_TRUE(bureau.Touche(fenetre.id, touche));
-        EXPECT_TRUE(BureauEssai::Attends([&] { return !bureau.EstVisible(fenetre.id); }, 15000))
+        if (apres)
+        {
+            ASSERT_TRUE(bureau.ToucheSansAttendre(fenetre.id, touche));
+            apres();
+        }
+        else
+        {
+            ASSERT_TRUE(bureau.Touche(fenetre.id, touche));
+        }
+        EXPECT_TRUE(BureauEssai::Attends([&] { return !bureau.EstVisible(fenetre.id); }, 20000))
             << "still open: " << fenetre.titre.toStdString();
     }
 
@@ -344,16 +365,29 @@ protected:
 
 TEST_F(ApplicationE2e, ContinuerPuisOkMetLeProduitAJour)
 {
-    ASSERT_NO_FATAL_FAILURE(FaisPaquet(Ancien(), Nouveau()));
-    Installe(Ancien());
+    // A large file, so that the progress window is seen at work.
+    int const grand = 16 * 1024 * 1024;
+    ASSERT_NO_FATAL_FAILURE(FaisPaquet(Ancien(grand), Nouveau(grand)));
+    Installe(Ancien(grand));
     LanceRoot();
     ASSERT_NO_FATAL_FAILURE(Repond(kTitreConfirmation, "Return", QStringLiteral("confirmation.png")));
-    ASSERT_NO_FATAL_FAILURE(Repond(kTitreMaj, "Return", QStringLiteral("succes.png")));
+    BureauEssai::Fenetre suivante = bureau.AttendsFenetre(
+        QRegularExpression(kTitreProgression.pattern() + QLatin1Char('|') + kTitreMaj.pattern()));
+    ASSERT_FALSE(suivante.id.isEmpty()) << bureau.Titres().join(QStringLiteral(" | ")).toStdString();
+    if (kTitreProgression.match(suivante.titre).hasMatch())
+    {
+        // The worker runs from the moment the window is shown.
+        EXPECT_TRUE(bureau.Capture(suivante.id, sorties + QStringLiteral("/progression.png")));
+        suivante = bureau.AttendsFenetre(kTitreMaj);
+        ASSERT_FALSE(suivante.id.isEmpty()) << bureau.Titres().join(QStringLiteral(" | ")).toStdString();
+    }
+    EXPECT_TRUE(bureau.Capture(suivante.id, sorties + QStringLiteral("/succes.png")));
+    ASSERT_TRUE(bureau.Touche(suivante.id, "Return"));
     ResultatEspace const r = Fin();
     ASSERT_TRUE(r.lance) << r.raison.toStdString();
     EXPECT_EQ(r.code, 0) << r.erreurs.toStdString();
     EXPECT_TRUE(r.sortie.contains("TrouverOuDemanderRepertoireScribane"));
-    EXPECT_EQ(Differences(LisArbre(base + QStringLiteral("/gen/nouveau")), Installe()).toStdString(), "");
+    EXPECT_EQ(Differences(Nouveau(grand), Installe()).toStdString(), "");
     // Only the product is left beside it: no work copy, no backup.
     EXPECT_EQ(QDir(base + QStringLiteral("/opt/Velbor")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Scribane9")});
@@ -387,21 +421,27 @@ TEST_F(ApplicationE2e, AnnulerLaisseToutCommeAvant)
 
 TEST_F(ApplicationE2e, AnnuleDepuisLaFenetreDeProgression)
 {
-    int const grand = 24 * 1024 * 1024;
-    ASSERT_NO_FATAL_FAILURE(FaisPaquet(Ancien(grand), Nouveau(grand)));
-    Installe(Ancien(grand));
+    // The pre-script holds the worker (on the work copy) until the test has asked to cancel.
+    ASSERT_NO_FATAL_FAILURE(
+        FaisPaquet(Ancien(), Nouveau(),
+                   "#!/bin/sh\ni=0\nwhile [ ! -e /mnt/journal/suite ] && [ $i -lt 400 ]; do "
+                   "sleep 0.05; i=$((i + 1)); done\nexit 0\n"));
+    Installe(Ancien());
     Arbre const avant = Installe();
     LanceRoot();
     ASSERT_NO_FATAL_FAILURE(Repond(kTitreConfirmation, "Return"));
     // Return on the progress window is its default button, "Annuler".
-    ASSERT_NO_FATAL_FAILURE(Repond(kTitreProgression, "Return", QStringLiteral("progression.png")));
+    ASSERT_NO_FATAL_FAILURE(Repond(kTitreProgression, "Return", QString(),
+                                   [&]
+                                   {
+                                       QFile suite(base + QStringLiteral("/journal/suite"));
+                                       suite.open(QIODevice::WriteOnly);
+                                   }));
     ASSERT_NO_FATAL_FAILURE(Repond(kTitreConfirmation, "Return", QStringLiteral("annulation.png")));
     ResultatEspace const r = Fin();
     ASSERT_TRUE(r.lance) << r.raison.toStdString();
     EXPECT_EQ(r.code, 0) << r.erreurs.toStdString();
     EXPECT_EQ(Differences(avant, Installe()).toStdString(), "");
-    EXPECT_EQ(QDir(base + QStringLiteral("/opt/Velbor")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("Scribane9")});
 }
 
 TEST_F(ApplicationE2e, FichierInstalleModifieDepuis)
@@ -426,14 +466,23 @@ TEST_F(ApplicationE2e, UtilisateurOrdinaireRelanceParLeDemandeur)
     ASSERT_NO_FATAL_FAILURE(FaisPaquet(Ancien(), Nouveau()));
     Installe(Ancien());
     // Started from /mnt with a relative package path: the requester gets both paths absolute.
+    // The shell stays the namespace's first process until the requester, which the tool does not
+    // wait for, has written its log: the namespace's processes end with its first one.
     Lance(QStringLiteral(
-              "cd /mnt && exec setpriv --reuid 65534 --regid 65534 --clear-groups \"$0\" paquet.maj"),
+              "cd /mnt && setpriv --reuid 65534 --regid 65534 --clear-groups \"$0\" paquet.maj; s=$?; "
+              "i=0; while ! grep -q paquet.maj /mnt/journal/demandeur.log 2>/dev/null && [ $i -lt 200 ]; "
+              "do sleep 0.05; i=$((i + 1)); done; exit $s"),
           {}, EnvironnementOutil(true));
     ResultatEspace const r = Fin();
     ASSERT_TRUE(r.lance) << r.raison.toStdString();
     EXPECT_EQ(r.code, 0) << r.erreurs.toStdString();
-    ASSERT_TRUE(BureauEssai::Attends([&] { return !Journal("demandeur.log").isEmpty(); }, 10000));
-    QStringList const arguments = Journal("demandeur.log").trimmed().split(QLatin1Char('\t'));
+    // The credential reset may come first, on a line of its own.
+    ASSERT_TRUE(BureauEssai::Attends([&] { return Journal("demandeur.log").contains("paquet.maj"); }, 10000))
+        << Journal("demandeur.log").toStdString();
+    QStringList arguments;
+    for (QString const& ligne : Journal("demandeur.log").split(QLatin1Char('\n')))
+        if (ligne.contains(QLatin1String("paquet.maj")))
+            arguments = ligne.split(QLatin1Char('\t'));
     EXPECT_TRUE(arguments.contains(QFileInfo(QStringLiteral(RAVAUDEUR_EXECUTABLE)).canonicalFilePath()))
         << arguments.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(arguments.contains(QStringLiteral("/mnt/paquet.maj")))

@@ -153,7 +153,8 @@ public:
     bool Touche(QString const& id, char const* touche) const
     {
         return Attends(
-            [&] {
+            [&]
+            {
                 if (!EstVisible(id))
                     return true;
                 int statut = -1;
@@ -164,6 +165,22 @@ public:
                     return false;
                 Commande("xdotool", {"key", "--clearmodifiers", QString::fromLatin1(touche)}, &statut);
                 return statut == 0 && Attends([&] { return !EstVisible(id); }, 3000);
+            },
+            20000);
+    }
+
+    // The same, once, for a window that stays open a while after the key.
+    bool ToucheSansAttendre(QString const& id, char const* touche) const
+    {
+        return Attends(
+            [&]
+            {
+                int statut = -1;
+                Commande("xdotool", {"windowactivate", "--sync", id}, &statut);
+                if (statut != 0 || Commande("xdotool", {"getwindowfocus"}) != id)
+                    return false;
+                Commande("xdotool", {"key", "--clearmodifiers", QString::fromLatin1(touche)}, &statut);
+                return statut == 0;
             },
             20000);
     }
