@@ -249,8 +249,11 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
         QProcess generation;
         generation.setProcessEnvironment(env);
-        generation.start(QStringLiteral(RAVAUDEUR_EXECUTABLE),
-                         {QStringLiteral("-g"), gen + QStringLiteral("/tache.ini")});
+        // In a process-id namespace of its own: a product that another test runs is not seen.
+        generation.start(QStringLiteral("unshare"),
+                         {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc"),
+                          QStringLiteral(RAVAUDEUR_EXECUTABLE), QStringLiteral("-g"),
+                          gen + QStringLiteral("/tache.ini")});
         ASSERT_TRUE(generation.waitForFinished(60000));
         ASSERT_EQ(generation.exitCode(), 0) << generation.readAllStandardError().toStdString();
         QFile controle(gen + QStringLiteral("/paquet.controle"));
