@@ -1,4 +1,5 @@
 #include "app/paquet/ControleurMiseAJour.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -116,14 +117,9 @@ private:
 
 bool LisFichierEntier(QString const& chemin, QByteArray& octets)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return false;
-    qint64 const taille = fichier.size();
-    if (taille >= kLimite)
-        return false;
-    octets = fichier.read(taille);
-    return octets.size() == taille;
+    bool lu = false;
+    octets = RoutinesGeneralesQt::LisFichierEntier(chemin, &lu, kLimite - 1);
+    return lu;
 }
 
 } // namespace

@@ -21,22 +21,45 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
-QByteArray LisFichierEntier(QString const& chemin, bool* ouvert)
-{
-    QFile fichier(chemin);
-    *ouvert = fichier.open(QIODevice::ReadOnly);
-    if (!*ouvert)
-        return QByteArray();
-    const QByteArray octets = fichier.readAll();
-    fichier.close();
-    return octets;
-}
-} // namespace
-
 namespace RoutinesGeneralesQt
 {
+QByteArray LisFichierEntier(QString const& chemin, bool* lu, qint64 limite)
+{
+    if (lu)
+        *lu = false;
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return QByteArray();
+    // A size known in advance is checked before anything is read. Devices, pipes and "/proc" files
+    // tell no size: they are read by pieces to their end, still within the limit.
+    const qint64 taille = fichier.size();
+    if (limite >= 0 && taille > limite)
+        return QByteArray();
+    QByteArray octets;
+    if (taille > 0)
+    {
+        octets = fichier.read(taille);
+        if (octets.size() != taille)
+            return QByteArray();
+    }
+    else
+    {
+        char morceau[64 * 1024];
+        for (;;)
+        {
+            const qint64 n = fichier.read(morceau, sizeof morceau);
+            if (n < 0 || (limite >= 0 && octets.size() + n > limite))
+                return QByteArray();
+            if (n == 0)
+                break;
+            octets.append(morceau, static_cast<int>(n));
+        }
+    }
+    if (lu)
+        *lu = true;
+    return octets;
+}
+
 void AttendsJusquAEcheance(QWaitCondition& condition, QMutex& verrou, int ms)
 {
     // A wait condition may return before its time (a spurious or stray wake-up): the deadline,

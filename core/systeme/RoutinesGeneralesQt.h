@@ -12,6 +12,7 @@
 #include "core/traduction/Langues.h"
 
 #include <QSharedMemory>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -20,6 +21,10 @@ namespace RoutinesGeneralesQt
 {
 // Returns after `ms` milliseconds (at once for ms <= 0).
 void FaisDodo(int ms);
+
+// The whole file's bytes. `lu` (when given) tells whether it was read to its end; a file longer
+// than `limite` bytes (when not negative) is not read and counts as unread.
+QByteArray LisFichierEntier(QString const& chemin, bool* lu = nullptr, qint64 limite = -1);
 
 // The file's bytes decoded as UTF-8 up to the first NUL byte; empty when it cannot be opened.
 QString ContenuFichier(QString const& chemin);

@@ -1,12 +1,12 @@
 #include "core/traduction/Traduction.h"
 
 #include "core/init/RessourcesNoyau.h"
+#include "core/systeme/RoutinesGeneralesQt.h"
 
 #include <boost/locale/generator.hpp>
 #include <boost/locale/gnu_gettext.hpp>
 #include <boost/locale/message.hpp>
 
-#include <QFile>
 #include <QString>
 
 #include <cstdio>
@@ -78,13 +78,7 @@ void InitLocaleAvecQRC(typLocaleTraduction* cible, UniChaine const& chemin, eLan
     if (!forcer &&
         QString(DonneLangueEnFormatISO(langue)) != QString(DonneLangueEnFormatISO(kLangueInvalide)))
         return;
-    QFile fichier{QString(chemin)};
-    QByteArray octets;
-    if (fichier.open(QIODevice::ReadOnly))
-    {
-        octets = fichier.readAll();
-        fichier.close();
-    }
+    const QByteArray octets = RoutinesGeneralesQt::LisFichierEntier(QString(chemin));
     if (octets.isEmpty())
         return;
     _InitLocale(cible, CallbackPourChargerMo(octets), DonneLangueEnFormatISO(langue));

@@ -54,7 +54,7 @@ public:
         pointeurs_.push_back(nullptr);
     }
     const char* Programme() const { return pointeurs_.front(); }
-    char* const* Argv() const { return const_cast<char* const*>(pointeurs_.data()); }
+    char* const* Argv() const { return pointeurs_.data(); }
 
     // Replaces the calling process; returns only on failure.
     void Execute() const { ::execv(Programme(), Argv()); }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/alerte/DAlerteInfo.h"
-#include "gui/dialogue/AttenteBibliotheque_p.h"
+#include "gui/outils/ImageCommune.h"
 
 // An alert of type kDialogueIconeMaison with its own icon image.
 class DAlerteInfoMaison : public DAlerteInfo

@@ -4,9 +4,9 @@
 #include "core/journal/BoiteNoire.h"
 #include "core/journal/Journal.h"
 #include "core/traduction/Traduction.h"
-#include "gui/dialogue/AttenteBibliotheque_p.h"
 #include "gui/dialogue/DMessageBox.h"
 #include "gui/dialogue/StockageReponse.h"
+#include "gui/init/TraductionGui.h"
 #include "gui/style/ModulateurFont.h"
 
 #include <QAbstractButton>
@@ -89,9 +89,8 @@ DDialogueAbs::DDialogueAbs(QWidget* parent_, DDialogue::DAlerteReceveur const* r
         if ((bits & static_cast<unsigned int>(bit)) && !texte.EstVide())
             boutons.emplace_back(bit, boite->addButton(texte, role));
     };
-    ajoutePerso(kBoutonContinuer, _Tr(AttenteBibliotheque::gLocalePourGUI, "Continuer"),
-                QMessageBox::AcceptRole);
-    ajoutePerso(kBoutonEssayer, _Tr(AttenteBibliotheque::gLocalePourGUI, "Essayer"), QMessageBox::ActionRole);
+    ajoutePerso(kBoutonContinuer, _Tr(gLocalePourGUI, "Continuer"), QMessageBox::AcceptRole);
+    ajoutePerso(kBoutonEssayer, _Tr(gLocalePourGUI, "Essayer"), QMessageBox::ActionRole);
     ajoutePerso(kBoutonTexte1, texte1, QMessageBox::ActionRole);
     ajoutePerso(kBoutonTexte2, texte2, QMessageBox::ActionRole);
     ajoutePerso(kBoutonTexte3, texte3, QMessageBox::ActionRole);
@@ -126,11 +125,11 @@ int DDialogueAbs::ExecuteDialogue()
     InstallationSilencieuse* silence = InstallationSilencieuse::Instance();
     const bool silencieux = silence && silence->EstSilencieux();
 
+    const bool dejaRepondu = stockage && stockage->UtilisateurADejaRepondu();
     int reponse = 0;
     UniChaine note;
-    if ((stockage && stockage->UtilisateurADejaRepondu()) || silencieux)
+    if (dejaRepondu || silencieux)
     {
-        const bool dejaRepondu = stockage && stockage->UtilisateurADejaRepondu();
         reponse = dejaRepondu ? stockage->DonneReponseEnregistree()
                               : DonneResultatSelonBouton(boite->DonneReponseSansAfficher());
         ActualiseResultat(static_cast<eBoutons>(reponse));

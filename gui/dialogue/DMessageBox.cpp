@@ -3,10 +3,10 @@
 #include "core/alerte/DAlerteInfo.h"
 #include "core/systeme/RoutinesGeneralesQt.h"
 #include "core/traduction/Traduction.h"
-#include "gui/dialogue/AttenteBibliotheque_p.h"
 #include "gui/dialogue/DAlerteInfoMaison.h"
 #include "gui/dialogue/DDialogueAbs.h"
 #include "gui/fenetres/RoutinesFenetre.h"
+#include "gui/init/TraductionGui.h"
 #include "gui/style/DStyleProxyPourCtrl.h"
 
 #include <QApplication>
@@ -46,6 +46,7 @@ DMessageBox::DMessageBox(DDialogueAbs* controleur_, QWidget* parent_, DAlerteInf
     : QMessageBox(parent_), controleur(controleur_), parent(parent_)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
+    qRegisterMetaType<QAbstractButton*>();
 
     if (info.DonneTypeDialogue() == DAlerteInfo::kDialogueIconeMaison)
     {
@@ -193,8 +194,7 @@ void DMessageBox::showEvent(QShowEvent* evenement)
 DMessageBoxAvecCaseACocher::DMessageBoxAvecCaseACocher(DDialogueAbs* controleur_, QWidget* parent_,
                                                        DAlerteInfo const& info)
     : DMessageBox(controleur_, parent_, info),
-      caseACocher(
-          new QCheckBox(_Tr(AttenteBibliotheque::gLocalePourGUI, "Ne plus afficher ce dialogue"), this))
+      caseACocher(new QCheckBox(_Tr(gLocalePourGUI, "Ne plus afficher ce dialogue"), this))
 {
     caseACocher->setObjectName(QStringLiteral("NePlusMAviser"));
     // A fresh base style, owned by the proxy, the proxy owned by the check box: the application's

@@ -23,16 +23,27 @@ int IgnoreErreurX(Display*, XErrorEvent*)
 {
     return 0;
 }
+int IgnoreRuptureX(Display*)
+{
+    return 0;
+}
+void NeQuittePas(Display*, void*) {}
 
-// Xlib's default error handler ends the process. Qt's xcb plug-in replaces it with one that only
-// reports; on any other platform (offscreen, or no application object) a window that vanishes
-// between two requests would end the process, so the failed request is simply ignored.
+// Xlib's default handlers end the process on an X error and when a connection breaks. Qt's xcb
+// plug-in installs its own; on any other platform (offscreen, or no application object) a window
+// that vanishes between two requests, or a server that goes away, would end the process. Our
+// connections live for one call: a failed request is answered as "not there" instead.
 void InstalleGestionnaireErreurs()
 {
     static std::once_flag installe;
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return;
-    std::call_once(installe, [] { XSetErrorHandler(IgnoreErreurX); });
+    std::call_once(installe,
+                   []
+                   {
+                       XSetErrorHandler(IgnoreErreurX);
+                       XSetIOErrorHandler(IgnoreRuptureX);
+                   });
 }
 
 // A connection of our own to the DISPLAY of the environment, closed on every path.
@@ -43,6 +54,8 @@ public:
     {
         InstalleGestionnaireErreurs();
         affichage_ = XOpenDisplay(nullptr);
+        if (affichage_)
+            XSetIOErrorExitHandler(affichage_, NeQuittePas, nullptr);
     }
     ~Connexion()
     {
@@ -95,7 +108,6 @@ public:
         }
         else if (parent)
             *parent = pere;
-        racine_ = racine;
     }
     ~Enfants()
     {
@@ -106,14 +118,12 @@ public:
     Enfants& operator=(const Enfants&) = delete;
 
     bool Reussi() const { return reussi_; }
-    Window Racine() const { return racine_; }
     unsigned int Nombre() const { return nombre_; }
     Window operator[](unsigned int i) const { return liste_[i]; }
 
 private:
     Window* liste_ = nullptr;
     unsigned int nombre_ = 0;
-    Window racine_ = 0;
     bool reussi_ = false;
 };
 

@@ -65,8 +65,8 @@ QString DAlerteEphemere::DonneTexte(QString const& titre, QString const& detail)
 
 float DAlerteEphemere::DonneOpacite(std::uint32_t d)
 {
-    const float part = static_cast<float>(d) / static_cast<float>(kDureeDuFondu);
-    return static_cast<float>(kOpaciteInitiale - static_cast<double>(part) * kOpaciteInitiale);
+    const float fraction = static_cast<float>(d) / static_cast<float>(kDureeDuFondu);
+    return static_cast<float>(kOpaciteInitiale - static_cast<double>(fraction) * kOpaciteInitiale);
 }
 
 void DAlerteEphemere::Initialise(UniChaine titre, UniChaine detail, QPixmap image)

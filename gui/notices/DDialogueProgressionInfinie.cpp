@@ -1,6 +1,6 @@
 #include "gui/notices/DDialogueProgressionInfinie.h"
 
-#include "gui/dialogue/AttenteBibliotheque_p.h"
+#include "gui/outils/RoutinesGeneralesQtGui.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -43,14 +43,13 @@ void DDialogueProgressionInfinie::init(QWidget* parent, QString const& message, 
     disposition->addWidget(etiquetteExplication);
     disposition->addWidget(cadreBoutons);
     disposition->addStrut(200);
-    setMinimumWidth(200);
 
     barre->setSizePolicy(QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed, QSizePolicy::DefaultType));
     barre->setTextVisible(false);
     barre->setRange(0, 0);
 
     auto* dispositionBoutons = new QHBoxLayout(cadreBoutons);
-    AttenteBibliotheque::EnleveMargesDuLayout(dispositionBoutons);
+    RoutinesGeneralesQt::EnleveMargesDuLayout(dispositionBoutons);
     dispositionBoutons->addStretch(1);
 
     // A parent without the signal simply leaves the dialog to whoever closes it.

@@ -6,8 +6,6 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-#include <cmath>
-
 namespace
 {
 // A new style of the application style's kind, for the proxy to own; null (the proxy then makes
@@ -41,8 +39,8 @@ int DStyleProxyPourCtrl::pixelMetric(PixelMetric metrique, QStyleOption const* o
     case PM_ExclusiveIndicatorHeight:
     case PM_CheckBoxLabelSpacing:
     case PM_RadioButtonLabelSpacing:
-        return static_cast<int>(
-            std::trunc(valeur / RoutinesGeneralesQt::ModulateurFont::Instance()->modulateur));
+        return RoutinesGeneralesQt::ModulateurFont::Tronque(
+            valeur / RoutinesGeneralesQt::ModulateurFont::DonneFacteurUtilisable());
     default:
         return valeur;
     }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <limits>
 
 namespace RoutinesGeneralesQt
 {
@@ -16,7 +17,7 @@ namespace
 {
 double Facteur(bool avecModulateur)
 {
-    return avecModulateur ? ModulateurFont::Instance()->modulateur : 1.0;
+    return avecModulateur ? ModulateurFont::DonneFacteurUtilisable() : 1.0;
 }
 } // namespace
 
@@ -37,18 +38,35 @@ double ModulateurFont::DonneModulateurCalculee()
     return ecran->logicalDotsPerInchX() / 96.0;
 }
 
+double ModulateurFont::DonneFacteurUtilisable()
+{
+    double const modulateur = Instance()->modulateur;
+    return modulateur > 0.0 && std::isfinite(modulateur) ? modulateur : 1.0;
+}
+
+int ModulateurFont::Tronque(double valeur)
+{
+    if (std::isnan(valeur))
+        return 0;
+    if (valeur >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (valeur <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(std::trunc(valeur));
+}
+
 double ModulateurFont::DonnePointSizeFDeFont(QFont const& font, bool avecModulateur)
 {
     if (font.pointSize() != -1)
         return font.pointSize();
     QFont copie(font);
-    copie.setPixelSize(static_cast<int>(std::trunc(Facteur(avecModulateur) * font.pixelSize())));
+    copie.setPixelSize(Tronque(Facteur(avecModulateur) * font.pixelSize()));
     return QFontInfo(copie).pointSizeF();
 }
 
 int ModulateurFont::DonnePixelSizeDeFont(QFont const& font, bool avecModulateur)
 {
-    return static_cast<int>(std::trunc(Facteur(avecModulateur) * QFontInfo(font).pixelSize()));
+    return Tronque(Facteur(avecModulateur) * QFontInfo(font).pixelSize());
 }
 
 int ModulateurFont::DonnePixelSizeDeFontSansMod(QFont const& font)
@@ -63,7 +81,7 @@ QFont ModulateurFont::DonneFontPointVersPixels(double points, QFont const& font)
     int const pixels = QFontInfo(essai).pixelSize();
     // Qt refuses a pixel size below 1 and would leave the copy at its old size: a tiny size on a
     // large modulator gets the smallest font instead.
-    int const taille = static_cast<int>(std::trunc(pixels / Instance()->modulateur));
+    int const taille = Tronque(pixels / DonneFacteurUtilisable());
     QFont resultat(font);
     resultat.setPixelSize(taille < 1 ? 1 : taille);
     return resultat;
@@ -84,8 +102,7 @@ void AjusteTaillePoliceWidget(QWidget* widget, int difference)
     if (!widget)
         return;
     QFont const actuelle = widget->font();
-    int points =
-        static_cast<int>(std::trunc(ModulateurFont::DonnePointSizeFDeFont(actuelle, true) + difference));
+    int points = ModulateurFont::Tronque(ModulateurFont::DonnePointSizeFDeFont(actuelle, true) + difference);
     if (points < 1)
         points = 1;
     widget->setFont(ModulateurFont::DonneFontPointVersPixels(points, actuelle));

@@ -33,6 +33,12 @@ public:
     static QFont DonneFontPointVersPixels(double points, QString const& famille);
     static QFont DonneFontPointVersPixelsAvecDiff(QFont const& font, double difference);
 
+    // The modulator as the sizes use it: 1.0 when it is not a positive finite number, so that a
+    // broken setting never makes a size out of an infinite or undefined value.
+    static double DonneFacteurUtilisable();
+    // trunc(valeur) as an int, saturated at the int range (NaN gives 0).
+    static int Tronque(double valeur);
+
     // Written directly by the start-up.
     double modulateur = 1.0;
 

@@ -6,18 +6,17 @@
 
 namespace RoutinesScribaneQt
 {
+// The product's folders own the computation from the program folder; these are its forms without
+// the final "/".
 UniChaine DonneDossierDeBase()
 {
-    UniChaine programmes = RoutinesConnexionScribane::DonneDossierScribane(false);
-    RoutinesRepertoire::EnleveBackslashFinRepertoire(programmes);
-    return UniChemin(programmes)
-        .DonneChaineEnEnlevantDernierComposantChemin()
-        .DonneChaineEnEnlevantDernierComposantChemin();
+    return UniChemin(DonneDossierTexteurs()).DonneChaineEnEnlevantDernierComposantChemin();
 }
 
 UniChaine DonneDossierTexteurs()
 {
-    return UniChemin(DonneDossierDeBase())
-        .DonneChaineEnAjoutantComposantChemin(UniChemin(QStringLiteral("Connect")));
+    UniChaine dossier = RoutinesConnexionScribane::DonneDossierTexteurs();
+    RoutinesRepertoire::EnleveBackslashFinRepertoire(dossier);
+    return dossier;
 }
 } // namespace RoutinesScribaneQt

@@ -1,10 +1,10 @@
 #include "product/dossiers/RoutinesConnexionScribane.h"
 
-#include "product/documents/RoutinesScribaneQt.h"
 #include "core/reglages/PrefsGeneralesQt.h"
 #include "core/systeme/RoutinesGeneralesNoyauLinux.h"
 #include "core/systeme/RoutinesGeneralesQt.h"
 #include "core/systeme/RoutinesRepertoire.h"
+#include "core/texte/UniChemin.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -140,7 +140,14 @@ UniChaine DonneDossierAffichageDictionnaires()
 
 UniChaine DonneDossierTexteurs()
 {
-    UniChaine dossier = RoutinesScribaneQt::DonneDossierTexteurs();
+    // The installation folder is the 64-bit program folder less ".../Application/Bin64"; with no
+    // program folder the result degenerates to the bare "Connect/".
+    UniChaine programmes = DonneDossierScribane(false);
+    RoutinesRepertoire::EnleveBackslashFinRepertoire(programmes);
+    UniChaine dossier = UniChemin(programmes)
+                            .DonneChaineEnEnlevantDernierComposantChemin()
+                            .DonneChaineEnEnlevantDernierComposantChemin()
+                            .DonneChaineEnAjoutantComposantChemin(UniChemin(QStringLiteral("Connect")));
     RoutinesRepertoire::AjouteBackslashFinRepertoire(dossier);
     return dossier;
 }

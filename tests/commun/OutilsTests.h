@@ -20,6 +20,14 @@
 #include <map>
 #include <memory>
 
+// The file's bytes, or "(absent)" when it cannot be read, so that a missing file never compares
+// equal to an empty one.
+inline QByteArray LisFichier(const QString& chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("(absent)");
+}
+
 // Writes the file whole, making its missing parent folders first.
 inline void EcrisFichier(const QString& chemin, const QByteArray& contenu)
 {

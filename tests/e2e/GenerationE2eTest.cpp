@@ -2,6 +2,7 @@
 // folder, which is also the tool's temporary folder (TMPDIR), so nothing is written elsewhere.
 
 #include "app/application/ApplicateurMiseAJourThreadTraitement.h"
+#include "tests/commun/OutilsTests.h"
 #include "app/paquet/ControleurMiseAJour.h"
 #include "core/systeme/Crc32.h"
 
@@ -106,12 +107,6 @@ void Ecris(QString const& chemin, QByteArray const& octets, QFileDevice::Permiss
         QFile::setPermissions(chemin, permissions);
 }
 
-QByteArray Lis(QString const& chemin)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
-}
-
 std::uint32_t Crc(QByteArray const& octets)
 {
     return std::uint32_t(
@@ -166,7 +161,7 @@ void Parcours(QString const& racine, QString const& relatif, QMap<QString, Entre
         else if (info.isFile() && !info.isSymLink())
         {
             Entree& entree = arbre[chemin];
-            entree.contenu = Lis(info.filePath());
+            entree.contenu = LisFichier(info.filePath());
             entree.permissions = info.permissions();
         }
     }
@@ -213,7 +208,7 @@ void Applique(ControleurMiseAJour& modele, QString const& copie, QString const& 
             QByteArray a = ancien.toUtf8(), n = f.toUtf8(), p = patch.toUtf8(), nom = "bspatch";
             char* argv[] = {nom.data(), a.data(), n.data(), p.data(), nullptr};
             EXPECT_EQ(travailleur.bspatch_main(4, argv), 0);
-            QByteArray const apres = Lis(f);
+            QByteArray const apres = LisFichier(f);
             EXPECT_EQ(apres.size(), action.tailleApres);
             EXPECT_EQ(Crc(apres), action.crcApres);
             if (action.permissions)
@@ -231,7 +226,7 @@ void Applique(ControleurMiseAJour& modele, QString const& copie, QString const& 
             break;
         case Action::kDifference:
         {
-            QByteArray const avant = Lis(f);
+            QByteArray const avant = LisFichier(f);
             EXPECT_EQ(avant.size(), action.tailleAvant);
             EXPECT_EQ(Crc(avant), action.crcAvant);
             ecrisPatch();
@@ -383,14 +378,14 @@ TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
     EXPECT_FALSE(QFile::exists(temporaire + "/Maj-9.0-9.1/reste-d-avant"));
     EXPECT_TRUE(QFile::exists(temporaire + "/Maj-9.0-9.1/Bin64/Scribane9.bin.bsdiff"));
 
-    QByteArray const golden = Lis(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/fixtures/rapport-generation.txt"));
+    QByteArray const golden = LisFichier(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/fixtures/rapport-generation.txt"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(LignesComparables(r.sortie).join('\n').toStdString(),
               LignesComparables(golden).join('\n').toStdString());
 
     ControleurMiseAJour modele;
-    QByteArray const donnees = Lis(tache.donnees);
-    ASSERT_TRUE(LisPaquet(modele, Lis(tache.controle), donnees));
+    QByteArray const donnees = LisFichier(tache.donnees);
+    ASSERT_TRUE(LisPaquet(modele, LisFichier(tache.controle), donnees));
     EXPECT_EQ(QString(modele.description), QStringLiteral("Essai de bout en bout"));
     EXPECT_TRUE(modele.metsAJourScribane);
 
@@ -410,7 +405,7 @@ TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
         if (action.type == Action::kDifference || action.type == Action::kCreeFichier)
         {
             QString const neuf = nouveau + "/" + QString(action.chemin);
-            QByteArray const contenu = Lis(neuf);
+            QByteArray const contenu = LisFichier(neuf);
             EXPECT_EQ(action.tailleApres, contenu.size()) << neuf.toStdString();
             EXPECT_EQ(action.crcApres, Crc(contenu)) << neuf.toStdString();
             EXPECT_EQ(action.permissions, std::uint16_t(QFileInfo(neuf).permissions())) << neuf.toStdString();
@@ -492,14 +487,14 @@ TEST_F(GenerationE2e, ArbresIdentiques)
     tache.metsAJour = "FALSE";
     Resultat const r = Genere(tache);
     ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
-    EXPECT_TRUE(Lis(tache.donnees).isEmpty());
+    EXPECT_TRUE(LisFichier(tache.donnees).isEmpty());
     EXPECT_TRUE(QFile::exists(tache.donnees));
     QByteArray attendu("\0\0\0\0Essai de bout en bout\0"
                        "0\0",
                        4 + 22 + 2);
     attendu.append(QByteArray(8 + 2 + 4 + 2, '\0'));
     attendu[0] = char(attendu.size());
-    EXPECT_EQ(Lis(tache.controle).toHex().toStdString(), attendu.toHex().toStdString());
+    EXPECT_EQ(LisFichier(tache.controle).toHex().toStdString(), attendu.toHex().toStdString());
     QStringList const lignes = QString::fromUtf8(r.sortie).split('\n');
     QString const regle =
         "+--------+---------+-----------------+-----------------+-----------------+-------------+";
@@ -529,7 +524,7 @@ TEST_F(GenerationE2e, RacineParUnLienEtSortiesRelatives)
     EXPECT_TRUE(r.sortie.contains("| Difference | sous/a  ")) << r.sortie.toStdString();
     ControleurMiseAJour modele;
     ASSERT_TRUE(
-        LisPaquet(modele, Lis(temporaire + "/relatif.controle"), Lis(temporaire + "/relatif.donnees")));
+        LisPaquet(modele, LisFichier(temporaire + "/relatif.controle"), LisFichier(temporaire + "/relatif.donnees")));
     ASSERT_EQ(modele.listeActions.size(), 1u);
     EXPECT_EQ(QString(modele.listeActions.front().chemin), QStringLiteral("sous/a"));
 }

@@ -47,6 +47,12 @@ struct CasBureau
     eEnvironnementBureau attendu;
 };
 
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasBureau& c, std::ostream* os)
+{
+    *os << c.nom;
+}
+
 const CasBureau kCasBureau[] = {
     {"Rien", {}, kBureauAutre},
     {"GnomeIdVide", {{"GNOME_DESKTOP_SESSION_ID", ""}}, kBureauGnome},
@@ -136,6 +142,8 @@ TEST(Wayland, SelonXdgSessionType)
 TEST(PoliceParDefaut, VariableOuPremiereFamilleInstallee)
 {
     const VariableTemporaire plateforme("QT_QPA_PLATFORM", "offscreen");
+    const QTemporaryDir execution;
+    const VariableTemporaire dossierExecution("XDG_RUNTIME_DIR", QFile::encodeName(execution.path()));
     static int argc = 1;
     static char nom[] = "test_gui";
     static char* argv[] = {nom, nullptr};

@@ -162,6 +162,12 @@ struct CasChoix
     eDemandeurRoot attendu;
 };
 
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasChoix& c, std::ostream* os)
+{
+    *os << c.nom;
+}
+
 class ChoixDuDemandeur : public ::testing::TestWithParam<CasChoix>
 {
 protected:
@@ -235,6 +241,12 @@ struct CasLancement
         kAucune
     } reinitialisation;
 };
+
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasLancement& c, std::ostream* os)
+{
+    *os << c.demandeur;
+}
 
 class Lancement : public ::testing::TestWithParam<CasLancement>
 {

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -120,14 +121,7 @@ TEST_F(DAlerteTest, LaConfirmationRepondContinuerOuAnnuler)
         {"Continuer", Clique(kBoutonContinuer), 0x4000},
         {"Annuler", Clique(kBoutonAnnuler), 2},
         {"Echap", [](DMessageBox* boite) { QTest::keyClick(boite, Qt::Key_Escape); }, 2},
-        {"Entree sur le bouton par defaut",
-         [](DMessageBox* boite)
-         {
-             QAbstractButton* defaut = boite->defaultButton();
-             ASSERT_NE(defaut, nullptr);
-             defaut->click();
-         },
-         0x4000},
+        {"Entree", [](DMessageBox* boite) { QTest::keyClick(boite, Qt::Key_Return); }, 0x4000},
         {"Fermeture par le cadre", [](DMessageBox* boite) { boite->close(); }, 2},
     };
     for (Cas const& c : cas)
@@ -338,9 +332,14 @@ TEST_F(DAlerteRappelTest, UneReponseCocheeEstRenduesSansBoiteLaFoisSuivante)
     VideSuppressionsDifferees();
 
     PiloteBoite pilote(Clique(kBoutonNon));
-    EXPECT_EQ(Demande(), kBoutonOui);
+    ReceveurTest receveur(9, true, false, false);
+    EXPECT_EQ(DAlerteRappel(nullptr, Info(), kStockeurNePlusMAviser, UniChaine("{G-1}"),
+                            kBoutonOui | kBoutonNon, kBoutonOui, kBoutonNon, kVide, kVide, kVide, kVide,
+                            kVide, &receveur),
+              kBoutonOui);
     QCoreApplication::processEvents();
     EXPECT_FALSE(pilote.AAgi());
+    EXPECT_EQ(receveur.recus, (std::vector<std::pair<int, int>>{{9, kBoutonOui}}));
     const auto entrees = TextesDesEntrees(journal.Contenu());
     ASSERT_EQ(entrees.size(), 2u);
     EXPECT_TRUE(entrees[1].startsWith(QStringLiteral("Dialogue déjà répondu.Réponse=Oui\t")))
@@ -420,4 +419,14 @@ TEST_F(DAlerteTest, LesDemandesEtrangesMontrentUneBoiteQuiRepond)
         EXPECT_TRUE(pilote.AAgi());
         VideSuppressionsDifferees();
     }
+}
+
+TEST(DAlerteSansApplication, UneApplicationConsoleRecoitZeroSansRienMontrer)
+{
+    QProcess pilote;
+    pilote.start(QString::fromLocal8Bit(PILOTE_ALERTE_SANS_APPLICATION), QStringList());
+    ASSERT_TRUE(pilote.waitForFinished(30000));
+    EXPECT_EQ(pilote.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pilote.exitCode(), 0);
+    EXPECT_EQ(pilote.readAllStandardOutput(), QByteArray("0\n"));
 }

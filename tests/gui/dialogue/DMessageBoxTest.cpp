@@ -99,6 +99,12 @@ TEST_F(DMessageBoxTest, LeTitreParDefautPrendCeluiDuParent)
     EXPECT_EQ(Boite(parDefaut)->windowTitle(), QString(parDefaut.DonneTitreFenetre()));
     EXPECT_EQ(Boite(parDefaut)->windowTitle(), QStringLiteral("Scribane 9"));
     EXPECT_EQ(Boite(titre, &parent)->windowTitle(), QStringLiteral("Titre"));
+    // With decorated titles the record's own title stays, parent or not.
+    DAlerteInfo::avecDecoration = true;
+    const DAlerteInfo decore(DAlerteInfo::kDialogueInformation, UniChaine("M"), UniChaine(), UniChaine());
+    const QString titreDecore = Boite(decore, &parent)->windowTitle();
+    DAlerteInfo::avecDecoration = false;
+    EXPECT_EQ(titreDecore, QString(decore.DonneTitreFenetre()));
 }
 
 TEST_F(DMessageBoxTest, LesTextesSontLeMessageEtLExplication)
@@ -109,6 +115,8 @@ TEST_F(DMessageBoxTest, LesTextesSontLeMessageEtLExplication)
     EXPECT_EQ(boite->text(), QStringLiteral("Message"));
     EXPECT_EQ(boite->informativeText(), QStringLiteral("Explication"));
     EXPECT_FALSE(boite->testAttribute(Qt::WA_QuitOnClose));
+    // Without an application icon the library's own one serves.
+    EXPECT_FALSE(boite->windowIcon().isNull());
     EXPECT_FALSE(boite->windowFlags() & Qt::WindowContextHelpButtonHint);
     for (QLabel* etiquette : boite->findChildren<QLabel*>())
     {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -59,6 +60,31 @@ TEST(DStyleProxyPourCtrlTest, SeulesLesSixMetriquesSuiventLeModulateur)
             SCOPED_TRACE(metrique);
             EXPECT_EQ(proxy.pixelMetric(metrique), base->pixelMetric(metrique));
         }
+    }
+}
+
+// A broken setting (0, negative, not a number, infinite) sizes everything as the factor 1 would.
+TEST(DStyleProxyPourCtrlTest, UnModulateurInutilisableCompteCommeUn)
+{
+    ApplicationDeTest();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(12);
+    int pixelsAUn = 0;
+    {
+        StModulateur un(1.0);
+        pixelsAUn = RoutinesGeneralesQt::ModulateurFont::DonneFontPointVersPixels(12, font).pixelSize();
+    }
+    for (double facteur : {0.0, -2.0, std::nan(""), std::numeric_limits<double>::infinity()})
+    {
+        SCOPED_TRACE(facteur);
+        StModulateur modulateur(facteur);
+        DStyleProxyPourCtrl proxy;
+        for (QStyle::PixelMetric metrique : kMetriquesModulees)
+            EXPECT_EQ(proxy.pixelMetric(metrique), proxy.baseStyle()->pixelMetric(metrique));
+        EXPECT_EQ(RoutinesGeneralesQt::ModulateurFont::DonneFontPointVersPixels(12, font).pixelSize(),
+                  pixelsAUn);
+        EXPECT_EQ(RoutinesGeneralesQt::ModulateurFont::DonnePixelSizeDeFont(font, true),
+                  RoutinesGeneralesQt::ModulateurFont::DonnePixelSizeDeFont(font, false));
     }
 }
 

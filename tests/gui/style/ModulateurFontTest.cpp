@@ -1,9 +1,13 @@
 #include "gui/style/ModulateurFont.h"
 
+#include "tests/commun/ApplicationTests.h"
+
+#include <QLabel>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -104,5 +108,34 @@ INSTANTIATE_TEST_SUITE_P(Ecrans, ModulateurFontTest,
                                            CasModulateur{"CalculeDepuisLEcran72", 72, "-1", 0.75}),
                          [](::testing::TestParamInfo<CasModulateur> const& info)
                          { return std::string(info.param.nom); });
+
+} // namespace
+
+namespace
+{
+
+TEST(AjusterFontRecursivementTest, TousLesWidgetsDescendantsEtLeWidget)
+{
+    ApplicationDeTest();
+    QWidget racine;
+    auto* cadre = new QWidget(&racine);
+    auto* etiquette = new QLabel(QStringLiteral("texte"), cadre);
+    auto* objet = new QObject(&racine); // no widget: left alone
+    auto* layout = new QVBoxLayout(&racine);
+    layout->addWidget(cadre);
+    QWidget voisin; // outside the tree
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(23);
+
+    RoutinesGeneralesQt::AjusterFontRecursivement(font, &racine);
+    for (QWidget const* widget : {&racine, cadre, static_cast<QWidget*>(etiquette)})
+        EXPECT_EQ(widget->font().pixelSize(), 23);
+    EXPECT_TRUE(racine.testAttribute(Qt::WA_SetFont));
+    EXPECT_TRUE(etiquette->testAttribute(Qt::WA_SetFont));
+    EXPECT_FALSE(voisin.testAttribute(Qt::WA_SetFont));
+    EXPECT_EQ(objet->parent(), &racine);
+    RoutinesGeneralesQt::AjusterFontRecursivement(font, nullptr);
+    EXPECT_EQ(RoutinesGeneralesQt::DonneRatioDPI(144), 1.0);
+}
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/journal/Journal.h"
+#include "tests/commun/OutilsTests.h"
 #include "core/journal/JournalActivationRegistres.h"
 #include "core/reglages/PrefsGeneralesQt.h"
 
@@ -15,12 +16,6 @@
 namespace
 {
 
-QByteArray Contenu(QString const& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(absent)");
-}
-
 class JournalFichier : public ::testing::Test
 {
 protected:
@@ -35,7 +30,7 @@ TEST_F(JournalFichier, FormatDUneLigneOctetPourOctet)
     ASSERT_TRUE(j->AjouteEntree(UniChaine(QStringLiteral("Réponse « oui »")), true, true));
     const QDateTime apres = QDateTime::currentDateTime();
 
-    const QByteArray octets = Contenu(Chemin());
+    const QByteArray octets = LisFichier(Chemin());
     // 10 date bytes, TAB, 12 time bytes, TAB, the UTF-8 text, CR LF.
     ASSERT_GE(octets.size(), 24);
     const QByteArray attendu = QStringLiteral("Réponse « oui »").toUtf8() + "\r\n";
@@ -61,13 +56,13 @@ TEST_F(JournalFichier, DrapeauxDateEtFinDeLigne)
     ASSERT_TRUE(j.AjouteEntree(UniChaine("c"), false, true));
     // Text up to its first NUL only.
     ASSERT_TRUE(j.AjouteEntree(UniChaine(QString::fromUtf16(u"d\u0000e", 3)), false, false));
-    EXPECT_EQ(Contenu(Chemin()), QByteArray("abc\r\nd"));
+    EXPECT_EQ(LisFichier(Chemin()), QByteArray("abc\r\nd"));
     ASSERT_TRUE(j.VideJournal());
     j.AjouteUnPageDeBlanc();
     QByteArray blancs;
     for (int i = 0; i < 20; ++i)
         blancs += "\r\n";
-    EXPECT_EQ(Contenu(Chemin()), blancs);
+    EXPECT_EQ(LisFichier(Chemin()), blancs);
     EXPECT_TRUE(QString(j.DonneCheminJournal()).isEmpty());
 }
 
@@ -81,7 +76,7 @@ TEST_F(JournalFichier, Filtres)
     EXPECT_FALSE(j.AjouteEntreeEtFiltre(true, UniChaine("Une ERREUR grave"), false, true));
     EXPECT_TRUE(j.AjouteEntreeEtFiltre(false, UniChaine("Une ERREUR grave"), false, true));
     EXPECT_TRUE(j.AjouteEntreeEtFiltre(true, UniChaine("rien"), false, true));
-    EXPECT_EQ(Contenu(Chemin()), QByteArray("Une ERREUR grave\r\nrien\r\n"));
+    EXPECT_EQ(LisFichier(Chemin()), QByteArray("Une ERREUR grave\r\nrien\r\n"));
 
     // Filters read from a file keep their line end, so a blank line matches every line break.
     const QString fichierFiltres = Chemin(QStringLiteral("filtres.txt"));
@@ -108,14 +103,14 @@ TEST_F(JournalFichier, AjoutAuDebutPuisSuiteEnFin)
     ASSERT_TRUE(j.AjouteEntree(UniChaine("deux"), false, true));
     ASSERT_TRUE(j.AjouteEntreeAuDebut(UniChaine(QStringLiteral("un é\r\n"))));
     ASSERT_TRUE(j.AjouteEntree(UniChaine("trois"), false, true));
-    EXPECT_EQ(Contenu(Chemin()), QStringLiteral("un é\r\ndeux\r\ntrois\r\n").toUtf8());
+    EXPECT_EQ(LisFichier(Chemin()), QStringLiteral("un é\r\ndeux\r\ntrois\r\n").toUtf8());
 }
 
 TEST_F(JournalFichier, AjouteBufferDecoupeSurLePremierCaractere)
 {
     Journal j(UniChaine(Chemin()), true);
     EXPECT_TRUE(j.AjouteBuffer(UniChaine("a;;b"), UniChaine(";,"), false, false).EstVide());
-    const QList<QByteArray> lignes = Contenu(Chemin()).split('\n');
+    const QList<QByteArray> lignes = LisFichier(Chemin()).split('\n');
     ASSERT_EQ(lignes.size(), 4);
     EXPECT_TRUE(lignes[0].endsWith("\ta\r"));
     EXPECT_TRUE(
@@ -178,7 +173,7 @@ TEST_F(JournalFichier, ActivationParUnReglage)
     ecrisBrut("[Journal]\nactif=true\n");
     EXPECT_TRUE(journal->DonneEstActif());
     EXPECT_TRUE(j->AjouteEntree(UniChaine("encore"), false, true));
-    EXPECT_EQ(Contenu(Chemin()), QByteArray("present\r\nencore\r\n"));
+    EXPECT_EQ(LisFichier(Chemin()), QByteArray("present\r\nencore\r\n"));
 }
 
 class JournalProcessus : public ::testing::TestWithParam<const char*>

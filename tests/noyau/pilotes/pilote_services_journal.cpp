@@ -7,6 +7,7 @@
 //                                                 locale with digits of its own
 // Exit 0 when every check held; each failed check is named on standard error.
 #include "core/journal/BoiteNoire.h"
+#include "tests/commun/OutilsTests.h"
 #include "core/journal/Journal.h"
 #include "core/reglages/PrefsGeneralesQt.h"
 
@@ -40,12 +41,6 @@ void Verifie(bool condition, const char* quoi)
     }
 }
 
-QByteArray Contenu(QString const& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(absent)");
-}
-
 void Boite(QDir const& dossier)
 {
     JournalAbs* premier = PreteBoiteNoire();
@@ -70,7 +65,7 @@ void Boite(QDir const& dossier)
         InitBoiteNoireViaRegistres(UniChemin(fichier), UniChaine(reglages), UniChaine("Journal/actif"), true),
         "boite par reglage creee");
     Verifie(PreteBoiteNoire()->AjouteEntree(UniChaine("ligne"), false, true), "boite ecrit");
-    Verifie(Contenu(fichier) == "ligne\r\n", "contenu de la boite");
+    Verifie(LisFichier(fichier) == "ligne\r\n", "contenu de la boite");
     DetruitBoiteNoire();
 }
 
@@ -110,7 +105,7 @@ void Plein(QDir const& dossier)
     Verifie(!j.AjouteEntree(UniChaine("b"), true, true), "AjouteEntree avec date");
     Verifie(!j.AjouteEntreeEtFiltre(false, UniChaine("c")), "AjouteEntreeEtFiltre");
     Verifie(!j.AjouteEntreeAuDebut(UniChaine("d")), "AjouteEntreeAuDebut");
-    Verifie(Contenu(fichier) == "ancien\r\n", "ancien contenu intact");
+    Verifie(LisFichier(fichier) == "ancien\r\n", "ancien contenu intact");
     const QStringList restes = dossier.entryList(QDir::Files | QDir::Hidden);
     Verifie(restes == QStringList{QStringLiteral("journal.txt")}, "aucun fichier temporaire laisse");
 }
@@ -124,7 +119,7 @@ void Chiffres(QDir const& dossier)
         Journal j(UniChaine(fichier), true);
         Verifie(j.AjouteEntree(UniChaine("x"), true, true), "entree ecrite");
     }
-    const QByteArray octets = Contenu(fichier);
+    const QByteArray octets = LisFichier(fichier);
     Verifie(QRegularExpression(
                 QStringLiteral("^[0-9]{4}/[0-9]{2}/[0-9]{2}\\t[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3}\\tx\r\n$"))
                 .match(QString::fromLatin1(octets))

@@ -1,4 +1,5 @@
 #include "core/reglages/PrefsGeneralesQt.h"
+#include "tests/commun/OutilsTests.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@ namespace
 {
 
 using P = PrefsGeneralesQt;
-
-QByteArray Contenu(QString const& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(absent)");
-}
 
 void Ecris(QString const& chemin, QByteArray const& octets)
 {
@@ -164,7 +159,7 @@ TEST_F(Reglages, EcritureQuiEchoueAuMomentDEcrireRepondEchec)
     ASSERT_TRUE(pilote.waitForFinished(20000));
     EXPECT_EQ(pilote.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(pilote.exitCode(), 0);
-    EXPECT_EQ(Contenu(Fichier()), QByteArray("[A]\nb=0\n"));
+    EXPECT_EQ(LisFichier(Fichier()), QByteArray("[A]\nb=0\n"));
 }
 
 TEST_F(Reglages, LectureSeuleNeToucheRien)
@@ -175,13 +170,13 @@ TEST_F(Reglages, LectureSeuleNeToucheRien)
     EXPECT_FALSE(prefs.Mets(UniChaine("A/b"), 2));
     EXPECT_FALSE(prefs.Detruit(UniChaine("A/b")));
     EXPECT_FALSE(prefs.DetruitEtElimineCleVides(UniChaine("A")));
-    EXPECT_EQ(Contenu(Fichier()), QByteArray("[A]\nb=1\n"));
+    EXPECT_EQ(LisFichier(Fichier()), QByteArray("[A]\nb=1\n"));
 
     P adaptateur(UniChaine(Fichier()), P::kPrefsGenModeAdaptateur, P::kPrefsGenAccesLecture);
     EXPECT_TRUE(adaptateur.Mets(UniChaine("A/b"), 2));
     EXPECT_EQ(adaptateur.Donne(UniChaine("A\\b")), QVariant(2));
     EXPECT_FALSE(adaptateur.Ecris());
-    EXPECT_EQ(Contenu(Fichier()), QByteArray("[A]\nb=1\n"));
+    EXPECT_EQ(LisFichier(Fichier()), QByteArray("[A]\nb=1\n"));
 }
 
 TEST_F(Reglages, ModeDirectClesEtGroupes)

@@ -22,12 +22,6 @@
 
 namespace
 {
-QByteArray Contenu(const QString& chemin)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("<absent>");
-}
-
 QStringList Entrees(const QString& dossier)
 {
     return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -47,13 +41,13 @@ TEST(RoutinesFichier, CopieSimpleAvecSesDroits)
     EcrisFichier(source, QByteArray(200000, 's'));
     QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther);
     EXPECT_TRUE(RoutinesFichier::CopieFichier(C(source), C(travail.filePath("nouvelle"))));
-    EXPECT_EQ(Contenu(travail.filePath("nouvelle")), QByteArray(200000, 's'));
+    EXPECT_EQ(LisFichier(travail.filePath("nouvelle")), QByteArray(200000, 's'));
     EXPECT_EQ(QFileInfo(travail.filePath("nouvelle")).permissions(), QFileInfo(source).permissions());
 
     // Over an existing file: replaced whole.
     EcrisFichier(travail.filePath("ancienne"), "ancien contenu plus long que rien");
     EXPECT_TRUE(RoutinesFichier::CopieFichier(C(source), C(travail.filePath("ancienne"))));
-    EXPECT_EQ(Contenu(travail.filePath("ancienne")), QByteArray(200000, 's'));
+    EXPECT_EQ(LisFichier(travail.filePath("ancienne")), QByteArray(200000, 's'));
     EXPECT_EQ(Entrees(travail.path()), (QStringList{"ancienne", "nouvelle", "source"})); // no leftover
 }
 
@@ -84,7 +78,7 @@ TEST(RoutinesFichier, CopieSurElleMemeRefuseeSansRienPerdre)
     {
         SCOPED_TRACE(c.nom);
         EXPECT_FALSE(RoutinesFichier::CopieFichier(C(c.source), C(c.destination)));
-        EXPECT_EQ(Contenu(source), QByteArray("précieux"));
+        EXPECT_EQ(LisFichier(source), QByteArray("précieux"));
     }
     EXPECT_TRUE(QFileInfo(travail.filePath("lien")).isSymLink());
     EXPECT_EQ(Entrees(travail.path()), (QStringList{"dur", "f", "lien"}));
@@ -120,8 +114,8 @@ TEST(RoutinesFichier, CopieEchoueeGardeLAncienneDestination)
         SCOPED_TRACE(c.nom);
         EXPECT_FALSE(RoutinesFichier::CopieFichier(C(c.source), C(c.destination)));
     }
-    EXPECT_EQ(Contenu(destination), QByteArray("ancienne"));
-    EXPECT_EQ(Contenu(travail.filePath("protegee")), QByteArray("protégée"));
+    EXPECT_EQ(LisFichier(destination), QByteArray("ancienne"));
+    EXPECT_EQ(LisFichier(travail.filePath("protegee")), QByteArray("protégée"));
     EXPECT_TRUE(QFileInfo(travail.filePath("dossier-destination")).isDir());
     EXPECT_TRUE(Entrees(travail.filePath("dossier-destination")).isEmpty());
     EXPECT_EQ(Entrees(travail.path()),
@@ -164,7 +158,7 @@ TEST(RoutinesFichier, DroitsSelonLeProprietaireEtLUtilisateurEffectif)
     }
     EcrisFichier(travail.filePath("autre"), "y");
     EXPECT_FALSE(RoutinesFichier::CopieFichier(C(travail.filePath("autre")), C(fichier)));
-    EXPECT_EQ(Contenu(fichier), QByteArray("x"));
+    EXPECT_EQ(LisFichier(fichier), QByteArray("x"));
 }
 
 TEST(RoutinesFichier, TypesEtContenus)

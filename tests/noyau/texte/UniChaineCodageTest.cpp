@@ -56,6 +56,12 @@ struct CasCodage
     std::string octets; // without the terminator
 };
 
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasCodage& c, std::ostream* os)
+{
+    *os << c.nom;
+}
+
 // clang-format off
 const std::vector<CasCodage> kCasCodage = {
     // Em space folds to a space, the non-breaking hyphen to "-", a CJK ideograph is missing.
@@ -185,6 +191,12 @@ struct CasDecodage
     std::string octets;
     std::u16string texte;
 };
+
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasDecodage& c, std::ostream* os)
+{
+    *os << c.nom;
+}
 
 const std::vector<CasDecodage> kCasDecodage = {
     {"mac", UniChaine::kCodageMacRoman, "\x8E\xDB\xD1\xCA\xD5", u"\u00E9\u20AC\u2014\u00A0\u2019"},

@@ -1,4 +1,5 @@
 #include "core/init/RessourcesNoyau.h"
+#include "tests/commun/OutilsTests.h"
 #include "core/traduction/NomLangue.h"
 #include "core/traduction/Traduction.h"
 
@@ -23,12 +24,6 @@ static void InitCataloguesTest()
 namespace
 {
 
-QByteArray LisRessource(QString const& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 typLocaleTraduction Charge(QByteArray const& mo, char const* code)
 {
     typLocaleTraduction h = nullptr;
@@ -41,9 +36,9 @@ typLocaleTraduction CatalogueTest(bool anglais)
 {
     InitCataloguesTest();
     static typLocaleTraduction fr =
-        Charge(LisRessource(QStringLiteral(":/fichiers/TestServicesFr.mo")), "fr");
+        Charge(LisFichier(QStringLiteral(":/fichiers/TestServicesFr.mo")), "fr");
     static typLocaleTraduction en =
-        Charge(LisRessource(QStringLiteral(":/fichiers/TestServicesEn.mo")), "en");
+        Charge(LisFichier(QStringLiteral(":/fichiers/TestServicesEn.mo")), "en");
     return anglais ? en : fr;
 }
 
@@ -97,7 +92,7 @@ TEST(TraductionRecherche, RepliSurLIdFrancaisIntact)
 
 TEST(TraductionRecherche, TraductionVideRendLId)
 {
-    QByteArray mo = LisRessource(QStringLiteral(":/fichiers/TestServicesEn.mo"));
+    QByteArray mo = LisFichier(QStringLiteral(":/fichiers/TestServicesEn.mo"));
     ASSERT_GT(mo.size(), 28);
     // Make that entry's translation empty: length 0 in the translation table, and its text
     // reduced to its terminator.
@@ -166,7 +161,7 @@ TEST(TraductionRecherche, PlurielsDeRepli)
 
 TEST(TraductionCatalogue, LeRappelEstInterrogeSurLeCheminEnUS)
 {
-    const QByteArray mo = LisRessource(QStringLiteral(":/fichiers/TestServicesEn.mo"));
+    const QByteArray mo = LisFichier(QStringLiteral(":/fichiers/TestServicesEn.mo"));
     std::vector<std::string> demandes;
     typLocaleTraduction h = nullptr;
     _InitLocale(

@@ -1,6 +1,7 @@
 // Differ then patcher, byte for byte, over a table of file pairs.
 
 #include "tests/outil/bsdiff/OutilsTestBsdiff.h"
+#include "tests/commun/OutilsTests.h"
 
 #include <QTemporaryDir>
 
@@ -26,6 +27,12 @@ struct Cas
     const char* nom;
     std::function<Paire()> fabrique;
 };
+
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const Cas& c, std::ostream* os)
+{
+    *os << c.nom;
+}
 
 QByteArray Aleatoire(uint64_t graine, int taille)
 {
@@ -186,16 +193,16 @@ TEST_P(BsdiffAllerRetour, LePatchRedonneLeNouveauFichier)
 
     Differe(ancien, nouveau, dossier.filePath("patch"));
     Differe(ancien, nouveau, dossier.filePath("patch2"));
-    const QByteArray patch = Lis(dossier.filePath("patch"));
-    EXPECT_EQ(patch, Lis(dossier.filePath("patch2"))) << "same inputs, same patch";
+    const QByteArray patch = LisFichier(dossier.filePath("patch"));
+    EXPECT_EQ(patch, LisFichier(dossier.filePath("patch2"))) << "same inputs, same patch";
     EXPECT_TRUE(Decoupe(patch).valide);
 
     const QString cible = p.dansLuiMeme ? ancien : dossier.filePath("resultat");
     ASSERT_EQ(Applique(ancien, cible, dossier.filePath("patch")), 0);
-    EXPECT_TRUE(Lis(cible) == p.nouveau) << "the rebuilt file differs";
+    EXPECT_TRUE(LisFichier(cible) == p.nouveau) << "the rebuilt file differs";
     if (!p.ancienVide && !p.dansLuiMeme)
     {
-        EXPECT_TRUE(Lis(ancien) == p.ancien) << "the old file must stay as it was";
+        EXPECT_TRUE(LisFichier(ancien) == p.ancien) << "the old file must stay as it was";
     }
 }
 
@@ -224,7 +231,7 @@ TEST(BsdiffAllerRetourTaille, UneEditionDonneUnPetitPatch)
         Ecris(dossier.filePath("a"), a);
         Ecris(dossier.filePath("n"), n);
         Differe(dossier.filePath("a"), dossier.filePath("n"), dossier.filePath("p"));
-        const QByteArray patch = Lis(dossier.filePath("p"));
+        const QByteArray patch = LisFichier(dossier.filePath("p"));
         EXPECT_LT(patch.size(), 1000);
         const Decoupage d = Decoupe(patch);
         ASSERT_TRUE(d.valide);
@@ -251,7 +258,7 @@ TEST(BsdiffAllerRetourChemins, CheminsLongs)
     Ecris(long1 + "/nouveau", n);
     Differe(long1 + "/ancien", long1 + "/nouveau", long1 + "/patch");
     ASSERT_EQ(Applique(long1 + "/ancien", long1 + "/resultat", long1 + "/patch"), 0);
-    EXPECT_TRUE(Lis(long1 + "/resultat") == n);
+    EXPECT_TRUE(LisFichier(long1 + "/resultat") == n);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The patch layout, the 8-byte numbers and the suffix sort.
 
 #include "tests/outil/bsdiff/OutilsTestBsdiff.h"
+#include "tests/commun/OutilsTests.h"
 
 #include "app/application/ApplicateurMiseAJourThreadTraitement.h"
 #include "app/bsdiff/RoutinesBsdiff.h"
@@ -24,7 +25,7 @@ TEST(BsdiffFormat, AncienVideDonneUnSeulTripleEtToutEnExtra)
     const QByteArray n = DonneesExecutable(alea, 12345);
     Ecris(dossier.filePath("n"), n);
     Differe("/dev/null", dossier.filePath("n"), dossier.filePath("p"));
-    const QByteArray patch = Lis(dossier.filePath("p"));
+    const QByteArray patch = LisFichier(dossier.filePath("p"));
     const Decoupage d = Decoupe(patch);
     ASSERT_TRUE(d.valide);
     EXPECT_EQ(d.tailleNouveau, n.size());
@@ -42,7 +43,7 @@ TEST(BsdiffFormat, NouveauVideDonneTroisFluxVides)
     Ecris(dossier.filePath("a"), "quelque chose d'ancien");
     Ecris(dossier.filePath("n"), QByteArray());
     Differe(dossier.filePath("a"), dossier.filePath("n"), dossier.filePath("p"));
-    const QByteArray patch = Lis(dossier.filePath("p"));
+    const QByteArray patch = LisFichier(dossier.filePath("p"));
     const Decoupage d = Decoupe(patch);
     ASSERT_TRUE(d.valide);
     EXPECT_EQ(d.tailleNouveau, 0);
@@ -65,7 +66,7 @@ TEST(BsdiffFormat, EnteteEtTriplesCouvrentLeNouveauFichier)
     Ecris(dossier.filePath("a"), a);
     Ecris(dossier.filePath("n"), n);
     Differe(dossier.filePath("a"), dossier.filePath("n"), dossier.filePath("p"));
-    const Decoupage d = Decoupe(Lis(dossier.filePath("p")));
+    const Decoupage d = Decoupe(LisFichier(dossier.filePath("p")));
     ASSERT_TRUE(d.valide);
     int64_t diff = 0, extra = 0;
     for (const Triple& t : d.triples)

@@ -1,6 +1,7 @@
 // Every result code that a malformed patch or a bad path can reach, and the new path left as it was.
 
 #include "tests/outil/bsdiff/OutilsTestBsdiff.h"
+#include "tests/commun/OutilsTests.h"
 
 #include "app/application/ApplicateurMiseAJourThreadTraitement.h"
 
@@ -39,6 +40,12 @@ struct Cas
     const char* ancien = nullptr;
     const char* nouveau = nullptr;
 };
+
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const Cas& c, std::ostream* os)
+{
+    *os << c.nom;
+}
 
 const Cas kCas[] = {
     {"Valide", 0, [] { return PatchValide(); }},
@@ -152,11 +159,11 @@ TEST_P(BspatchCodes, CodeEtCibleInchangee)
         attendu.replace(4, 3, "XYZ");
         for (int i = 7; i < 10; ++i)
             attendu[i] = static_cast<char>(kAncien[i + 3] + 1); // old position 4 + 6 = 10 at new position 7
-        EXPECT_EQ(Lis(nouveau), attendu);
+        EXPECT_EQ(LisFichier(nouveau), attendu);
     }
     else if (!c.nouveau)
     {
-        EXPECT_EQ(Lis(nouveau), kIntact);
+        EXPECT_EQ(LisFichier(nouveau), kIntact);
     }
     else if (QString(c.nouveau) != ".")
     {
@@ -203,7 +210,7 @@ TEST(BspatchCodesAppel, PositionAncienneHorsDuFichier)
     attendu.append(static_cast<char>(ancien[0] + 2));
     attendu.append(static_cast<char>(ancien[1] + 2));
     attendu.append("\3\3\3");
-    EXPECT_EQ(Lis(dossier.filePath("nouveau")), attendu);
+    EXPECT_EQ(LisFichier(dossier.filePath("nouveau")), attendu);
 }
 
 // A new size that no allocation can hold fails with 18, without wrapping the size computations:
@@ -234,7 +241,7 @@ TEST(BspatchCodesAppel, CheminsLongs)
     Ecris(long1 + "/ancien", kAncien);
     Ecris(long1 + "/patch", PatchValide());
     ASSERT_EQ(Applique(long1 + "/ancien", long1 + "/nouveau", long1 + "/patch"), 0);
-    EXPECT_EQ(Lis(long1 + "/nouveau").size(), 10);
+    EXPECT_EQ(LisFichier(long1 + "/nouveau").size(), 10);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Progress signals in fiftieths of the new file, and the cancel request.
 
 #include "tests/outil/bsdiff/OutilsTestBsdiff.h"
+#include "tests/commun/OutilsTests.h"
 
 #include "app/application/ApplicateurMiseAJourThreadTraitement.h"
 
@@ -35,6 +36,12 @@ struct CasProgression
     int attendus; // number of signals
 };
 
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasProgression& c, std::ostream* os)
+{
+    *os << c.nom;
+}
+
 const CasProgression kCas[] = {
     {"Vide", 0, 0, 0},
     {"DixMilleEnUnTriple", 10000, 1, 1},
@@ -59,7 +66,7 @@ TEST_P(BspatchProgression, SignauxEnCinquantiemes)
     t.tailleTraitee = 1000;
     QSignalSpy espion(&t, &ApplicateurMiseAJourThreadTraitement::SignalEnvoieProgression);
     ASSERT_EQ(Applique(t, "/dev/null", dossier.filePath("n"), dossier.filePath("patch")), 0);
-    EXPECT_EQ(Lis(dossier.filePath("n")), QByteArray(c.taille, 'p'));
+    EXPECT_EQ(LisFichier(dossier.filePath("n")), QByteArray(c.taille, 'p'));
     ASSERT_EQ(espion.count(), c.attendus);
     int precedent = -1;
     for (int i = 0; i < espion.count(); ++i)
@@ -96,7 +103,7 @@ TEST(BspatchAnnulation, AnnulationAvantLAppel)
     EXPECT_EQ(Applique(t, "/dev/null", dossier.filePath("n"), dossier.filePath("patch")), 0);
     EXPECT_FALSE(Existe(dossier.filePath("n")));
     EXPECT_EQ(Applique(t, "/dev/null", dossier.filePath("existant"), dossier.filePath("patch")), 0);
-    EXPECT_EQ(Lis(dossier.filePath("existant")), QByteArray("avant"));
+    EXPECT_EQ(LisFichier(dossier.filePath("existant")), QByteArray("avant"));
 }
 
 // A cancel that arrives during the patch takes effect at the next control triple.

@@ -2,6 +2,7 @@
 // path untouched on every failure, nothing read or written outside the buffers (sanitizer build).
 
 #include "tests/outil/bsdiff/OutilsTestBsdiff.h"
+#include "tests/commun/OutilsTests.h"
 
 #include "app/application/ApplicateurMiseAJourThreadTraitement.h"
 
@@ -54,9 +55,9 @@ TEST(BspatchRobustesse, CorruptionsAleatoires)
         Ecris(dossier.filePath("a"), a);
         Ecris(dossier.filePath("n"), n);
         Differe(dossier.filePath("a"), dossier.filePath("n"), dossier.filePath("p"));
-        const QByteArray pa = Lis(dossier.filePath("p"));
+        const QByteArray pa = LisFichier(dossier.filePath("p"));
         Differe("/dev/null", dossier.filePath("n"), dossier.filePath("p"));
-        const QByteArray pv = Lis(dossier.filePath("p"));
+        const QByteArray pv = LisFichier(dossier.filePath("p"));
         // The same patches with 100 000-byte bzip2 blocks: the decoder then reserves a ninth of
         // the memory, which keeps thousands of runs fast under the sanitizer.
         auto petitsBlocs = [](const QByteArray& patch)
@@ -149,7 +150,7 @@ TEST(BspatchRobustesse, CorruptionsAleatoires)
             ASSERT_FALSE(Existe(cheminNouveau)) << "case " << essai << ", code " << r;
         }
     }
-    EXPECT_EQ(Lis(cheminAncien), bases[0].ancien);
+    EXPECT_EQ(LisFichier(cheminAncien), bases[0].ancien);
     // The corruptions reach the header checks, the allocation and every block reader.
     for (int code : {0, 3, 5, 6, 18, 19, 21, 23})
         EXPECT_GT(codes[code], 0) << "code " << code;

@@ -24,17 +24,6 @@ extern "C" __attribute__((weak)) const char* __asan_default_options()
 namespace TestBsdiff
 {
 
-QByteArray Lis(const QString& chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-    {
-        ADD_FAILURE() << "cannot read " << chemin.toStdString();
-        return QByteArray();
-    }
-    return f.readAll();
-}
-
 void Ecris(const QString& chemin, const QByteArray& contenu)
 {
     // A fresh file rather than a truncated one: ext4 flushes a truncated and rewritten file on close.

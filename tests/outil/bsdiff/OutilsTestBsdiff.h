@@ -15,7 +15,6 @@ class ApplicateurMiseAJourThreadTraitement;
 namespace TestBsdiff
 {
 
-QByteArray Lis(const QString& chemin);
 void Ecris(const QString& chemin, const QByteArray& contenu);
 bool Existe(const QString& chemin);
 

@@ -1,4 +1,5 @@
 #include "app/paquet/ControleurMiseAJour.h"
+#include "tests/commun/OutilsTests.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,6 @@ namespace
 {
 
 using Action = ControleurMiseAJour::Action;
-
-QByteArray LisFichier(QString const& chemin)
-{
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return fichier.readAll();
-}
-
-bool EcrisFichier(QString const& chemin, QByteArray const& octets)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size();
-}
 
 Action FaisAction(Action::eActions type, QString const& chemin, std::int32_t longueur,
                   std::int32_t tailleApres = 0)
@@ -501,7 +488,7 @@ TEST(PaquetAutonome, AllerRetour)
     int const debutControle = executable.size();
     abime[debutControle] = char(0xFF);
     abime[debutControle + 1] = char(0xFF);
-    ASSERT_TRUE(EcrisFichier(dossier.filePath("abime"), abime));
+    EcrisFichier(dossier.filePath("abime"), abime);
     ControleurMiseAJour refuse;
     EXPECT_FALSE(refuse.LisFormeAutonome(dossier.filePath("abime")));
     EXPECT_TRUE(refuse.listeActions.empty());

@@ -96,6 +96,12 @@ struct CasInstallation
     std::vector<std::pair<const char*, const char*>> attendus;
 };
 
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasInstallation& c, std::ostream* os)
+{
+    *os << c.description;
+}
+
 const char kDefaut[] = "/opt/Velbor/Scribane9";
 
 const CasInstallation kCasInstallation[] = {
@@ -234,6 +240,12 @@ struct CasLancement
     const char* attenduSansNom;
     const char* attenduNomme;
 };
+
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const CasLancement& c, std::ostream* os)
+{
+    *os << c.description;
+}
 
 const QString kLongue = "/" + QString(600, QLatin1Char('a'));
 

@@ -2,6 +2,7 @@
 // tool's own catalog sources now, byte for byte.
 
 #include "product/init/RessourcesScribane.h"
+#include "tests/commun/OutilsTests.h"
 
 #include <QFile>
 #include <QProcess>
@@ -11,17 +12,17 @@
 
 namespace
 {
-QByteArray Contenu(const QString& chemin)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
-}
-
 struct Catalogue
 {
     const char* ressource;
     const char* source;
 };
+
+// A failing row shows as its name, not as raw bytes.
+void PrintTo(const Catalogue& c, std::ostream* os)
+{
+    *os << c.ressource;
+}
 
 class RessourcesScribane : public testing::TestWithParam<Catalogue>
 {
@@ -32,7 +33,7 @@ TEST_P(RessourcesScribane, CatalogueDeLOutilOctetPourOctet)
     // Twice: a second registration changes nothing.
     InitRessourcesLibOutilsScribane();
     InitRessourcesLibOutilsScribane();
-    const QByteArray embarque = Contenu(QString::fromLatin1(GetParam().ressource));
+    const QByteArray embarque = LisFichier(QString::fromLatin1(GetParam().ressource));
     ASSERT_FALSE(embarque.isEmpty()) << GetParam().ressource;
 
     QTemporaryDir dossier;
@@ -40,7 +41,7 @@ TEST_P(RessourcesScribane, CatalogueDeLOutilOctetPourOctet)
     const QString source =
         QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/../../resources/outil/") + GetParam().source;
     ASSERT_EQ(QProcess::execute("msgfmt", {"--check", "--output-file=" + compile, source}), 0);
-    EXPECT_EQ(embarque, Contenu(compile));
+    EXPECT_EQ(embarque, LisFichier(compile));
 }
 
 INSTANTIATE_TEST_SUITE_P(Langues, RessourcesScribane,

@@ -170,8 +170,7 @@ const Cas kCas[] = {
 
 QByteArray Fixture(const QString& chemin)
 {
-    QFile fichier(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/menus/fixtures/") + chemin);
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    return LisFichier(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/menus/fixtures/") + chemin);
 }
 
 // Binds `source` over `cible`. A target folder missing on this machine is first made inside the

@@ -1,0 +1,8 @@
+#include "gui/init/RessourcesGui.h"
+
+#include <QtGlobal>
+
+void InitRessourcesLibOutilsGui()
+{
+    Q_INIT_RESOURCE(ressourceLibOutilsGui);
+}
