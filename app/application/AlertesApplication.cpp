@@ -1,10 +1,9 @@
 #include "app/application/AlertesApplication.h"
 
-#include "core/alerte/DAlerteDeleguay.h"
 #include "core/traduction/Traduction.h"
+#include "gui/dialogue/DDialogue.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include <QApplication>
 
 #include <boost/locale/format.hpp>
 
@@ -12,10 +11,11 @@
 
 int AfficheAlerteApplication(DAlerteInfo const& alerte)
 {
-    QCoreApplication* const application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread())
+    // A box needs the graphical application object; the dialog library itself answers 0 off the
+    // main thread.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return 0;
-    return DAlerteDeleguay::DAlerteParDeleguay(alerte);
+    return DAlerte(nullptr, alerte);
 }
 
 UniChaine FormateTexte(UniChaine const& motif, std::vector<std::string> const& valeurs)

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
@@ -278,9 +280,10 @@ void TraitementsCommun::TrouverOuDemanderRepertoireScribane()
 
 void TraitementsCommun::CalculeLesRepertoires()
 {
-    QDir dossier(repertoireScribane);
-    dossier.cdUp();
-    QString parent = QDir::toNativeSeparators(dossier.absolutePath());
+    // One level up, read from the path itself: QDir::cdUp leaves the path as it was when the
+    // parent cannot be entered, which would put both folders inside the product.
+    QString parent = QDir::toNativeSeparators(
+        QDir::cleanPath(QDir(repertoireScribane).absolutePath() + QStringLiteral("/..")));
     if (!parent.endsWith(QLatin1Char('/')))
         parent += QLatin1Char('/');
     repertoireCopieDeSecurite = parent + QLatin1String(kNomCopieDeSecurite);
@@ -289,23 +292,32 @@ void TraitementsCommun::CalculeLesRepertoires()
 
 void TraitementsCommun::RestaureCopieDeSecuriteOrpheline()
 {
-    // Where the product is expected: the installation folder up to its "Scribane9" component.
-    QString produit = RoutinesConnexionScribane::DonneDossierInstallationScribane();
-    while (!produit.isEmpty() && !produit.endsWith(QLatin1String(kNomProduit)))
+    // Where the product may be expected. The product library names only folders that exist, so
+    // the settings are read here as well: a product folder gone with the swap is still named.
+    QStringList attendus{RoutinesConnexionScribane::DonneDossierInstallationScribane()};
     {
-        const QString parent = SansDerniersComposants(produit, 1);
-        if (parent == produit || parent == QLatin1String("/"))
-            return;
-        produit = parent;
+        QSettings utilisateur(RoutinesConnexionScribane::DonneDossierUtilisateurScribane() +
+                                  QStringLiteral("/scribane.conf"),
+                              QSettings::NativeFormat);
+        attendus << utilisateur.value(QStringLiteral("Installation/DossierScribane")).toString();
+        QSettings systeme(QStringLiteral("/etc/scribane.conf"), QSettings::NativeFormat);
+        attendus << systeme.value(QStringLiteral("Scribane9/enregistrement/Repertoire")).toString();
     }
-    if (produit.isEmpty())
-        return;
-    const QString copie =
-        QFileInfo(produit).absolutePath() + QLatin1Char('/') + QLatin1String(kNomCopieDeSecurite);
-    const QFileInfo infoProduit(produit);
-    if (!infoProduit.exists() && !infoProduit.isSymLink() && QFileInfo(copie).isDir())
+    for (QString produit : attendus)
     {
-        if (Essaie([&] { return Renomme(copie, produit); }))
+        // Up to the component that names the product.
+        while (!produit.isEmpty() && !produit.endsWith(QLatin1String(kNomProduit)))
+        {
+            const QString parent = SansDerniersComposants(produit, 1);
+            produit = parent == produit || parent == QLatin1String("/") ? QString() : parent;
+        }
+        if (produit.isEmpty())
+            continue;
+        const QString copie =
+            QFileInfo(produit).absolutePath() + QLatin1Char('/') + QLatin1String(kNomCopieDeSecurite);
+        const QFileInfo infoProduit(produit);
+        if (!infoProduit.exists() && !infoProduit.isSymLink() && QFileInfo(copie).isDir() &&
+            Essaie([&] { return Renomme(copie, produit); }))
             SynchroniseParent(produit);
     }
 }

@@ -280,12 +280,13 @@ TEST_P(ApplicateurAnnulation, PendantUnPatch)
         {
             QObject::connect(
                 &t, &ApplicateurMiseAJourThreadTraitement::SignalDebuteTraitementFichier, &t,
-                [&t, courant, chemin](QString const& f, int) {
-                *courant = f;
-                if (GetParam().desLAnnonce && f == chemin)
-                    t.PriseAnnuleMiseAJour();
-            },
-            Qt::DirectConnection);
+                [&t, courant, chemin](QString const& f, int)
+                {
+                    *courant = f;
+                    if (GetParam().desLAnnonce && f == chemin)
+                        t.PriseAnnuleMiseAJour();
+                },
+                Qt::DirectConnection);
             QObject::connect(
                 &t, &ApplicateurMiseAJourThreadTraitement::SignalEnvoieProgression, &t,
                 [&t, courant, chemin](int position, int)
