@@ -194,4 +194,17 @@ BENCHMARK_CAPTURE(TriDesSuffixes, periodique, 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+// "--differ old new patch": one plain differ run, for timing from outside beside another differ.
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--differ") == 0)
+    {
+        char nom[] = "bsdiff";
+        argv[1] = nom;
+        return RoutinesBsdiff::bsdiff_main(4, argv + 1);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

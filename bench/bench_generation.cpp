@@ -185,6 +185,71 @@ void BM_MiseEnPlace(benchmark::State& etat)
     }
 }
 
+// Pairing alone, on trees already in memory: one folder of 'range(0)' files on each side (every
+// name found on both sides), the case where a search per name would cost the most; and the
+// same files spread over folders 3 levels deep, where copying subtrees per level would.
+void BM_Appariement(benchmark::State& etat)
+{
+    using namespace StructureDeFichiers;
+    int const nombre = int(etat.range(0));
+    bool const profond = etat.range(1) != 0;
+    auto arbre = [&](char const* racine)
+    {
+        auto dossier = new Repertoire;
+        dossier->repertoire = QStringLiteral("/");
+        dossier->nom = QString::fromLatin1(racine) + "/";
+        for (int i = 0; i < nombre; ++i)
+        {
+            Repertoire* parent = dossier;
+            if (profond)
+            {
+                for (int niveau = 0; niveau < 3; ++niveau)
+                {
+                    QString const nom = QStringLiteral("d%1/").arg((i >> (4 * (2 - niveau))) % 16);
+                    Repertoire* sous = nullptr;
+                    for (Fichier* e : parent->contenu)
+                        if (QString(e->nom) == nom)
+                            sous = static_cast<Repertoire*>(e);
+                    if (!sous)
+                    {
+                        sous = new Repertoire;
+                        sous->repertoire = parent->DonneChemin();
+                        sous->nom = nom;
+                        parent->contenu.prepend(sous);
+                    }
+                    parent = sous;
+                }
+            }
+            auto fichier = new Fichier;
+            fichier->repertoire = parent->DonneChemin();
+            fichier->nom = QStringLiteral("fichier-%1.dat").arg(i, 6, 10, QLatin1Char('0'));
+            fichier->taille = i;
+            parent->contenu.append(fichier);
+        }
+        return dossier;
+    };
+    Repertoire const* ancien = arbre("ancien");
+    Repertoire const* nouveau = arbre("nouveau");
+    std::size_t paires = 0;
+    for (auto _ : etat)
+    {
+        // The pair owns its sides: pair copies, so that the trees stay for the next round.
+        std::unique_ptr<PaireDeRepertoires> paire(
+            CreePaireDeRepertoires(new Repertoire(*ancien), new Repertoire(*nouveau)));
+        paires = std::size_t(DonneListeAplatie(paire.get()).size());
+    }
+    etat.counters["pairs"] = double(paires);
+    delete ancien;
+    delete nouveau;
+}
+
+BENCHMARK(BM_Appariement)
+    ->ArgsProduct({{20000}, {0, 1}})
+    ->ArgNames({"files", "deep"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
 BENCHMARK(BM_MiseEnPlace)
     ->Arg(0)
     ->Arg(1)

@@ -6,12 +6,18 @@
 #include <divsufsort64.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -493,12 +499,54 @@ int64_t Prefixe(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int6
     }
 }
 
+// The first steps of every binary search over the suffix array: for the midpoints of its first
+// levels, the suffix's position and its first 8 bytes (zero after its end), in one small array
+// that stays in cache; node k's two children are 2k (the match is before) and 2k + 1.
+struct Etape
+{
+    int64_t o;
+    uint64_t tete;
+};
+
+inline uint64_t Tete(const unsigned char* d, int64_t n)
+{
+    uint64_t x = 0;
+    std::memcpy(&x, d, static_cast<size_t>(std::min<int64_t>(n, 8)));
+    return x;
+}
+
+template <class Indice> std::vector<Etape> PremiersPas(const Indice* I, const Donnees& ancien)
+{
+    constexpr int kNiveaux = 14;
+    std::vector<Etape> table(size_t(1) << kNiveaux, Etape{0, 0});
+    struct Noeud
+    {
+        size_t k;
+        int64_t debut, fin;
+    };
+    std::vector<Noeud> pile = {{1, 0, ancien.taille}};
+    while (!pile.empty())
+    {
+        const Noeud n = pile.back();
+        pile.pop_back();
+        if (n.k >= table.size() || n.fin - n.debut < 2)
+            continue;
+        const int64_t milieu = n.debut + (n.fin - n.debut) / 2;
+        const int64_t o = I[milieu];
+        table[n.k] = {o, Tete(ancien.octets + o, ancien.taille - o)};
+        pile.push_back({2 * n.k, n.debut, milieu});
+        pile.push_back({2 * n.k + 1, milieu, n.fin});
+    }
+    return table;
+}
+
 // Longest match of new[scan...] in the old data by binary search over the suffix array. Every
 // suffix between the two bounds shares with it at least the shorter of the bounds' common
-// prefixes, so each comparison starts there.
+// prefixes, so each comparison starts there. The first steps read 'pas' while the prefix known
+// is shorter than its 8 bytes; they give the same prefix lengths as the suffixes themselves.
 template <class Indice>
-int64_t Cherche(const Indice* I, const Donnees& ancien, const Donnees& nouveau, int64_t scan,
-                int64_t& position)
+int64_t Cherche(const Indice* I, const Donnees& ancien, const Donnees& nouveau, const std::vector<Etape>& pas,
+                int64_t scan, int64_t& position)
 {
     const int64_t tailleMotif = nouveau.taille - scan;
     auto prefixeDe = [&](int64_t k, int64_t deja)
@@ -506,16 +554,42 @@ int64_t Cherche(const Indice* I, const Donnees& ancien, const Donnees& nouveau, 
         const int64_t p = I[k];
         return Prefixe(ancien, p, nouveau, scan, deja, std::min(ancien.taille - p, tailleMotif));
     };
+    const uint64_t motif = Tete(nouveau.octets + scan, tailleMotif);
+    size_t k = 1;
     int64_t debut = 0, fin = ancien.taille;
     int64_t pDebut = prefixeDe(debut, 0);
     int64_t pFin = prefixeDe(fin, 0);
     while (fin - debut >= 2)
     {
         const int64_t milieu = debut + (fin - debut) / 2;
-        const int64_t p = prefixeDe(milieu, std::min(pDebut, pFin));
-        const int64_t o = I[milieu];
-        const bool avant =
-            p < std::min(ancien.taille - o, tailleMotif) && ancien.octets[o + p] < nouveau.octets[scan + p];
+        const int64_t deja = std::min(pDebut, pFin);
+        bool avant;
+        int64_t p;
+        if (k < pas.size() && deja < 8)
+        {
+            const int64_t o = pas[k].o;
+            const int64_t limite = std::min(ancien.taille - o, tailleMotif);
+            const uint64_t x = pas[k].tete ^ motif;
+            const int64_t communs = x ? (__builtin_ctzll(x) >> 3) : 8;
+            if (communs < 8 || limite <= 8)
+                p = std::min(communs, limite);
+            else
+                p = Prefixe(ancien, o, nouveau, scan, 8, limite);
+            if (p >= limite)
+                avant = false;
+            else if (p < 8)
+                avant = ((pas[k].tete >> (8 * p)) & 0xFF) < ((motif >> (8 * p)) & 0xFF);
+            else
+                avant = ancien.octets[o + p] < nouveau.octets[scan + p];
+        }
+        else
+        {
+            p = prefixeDe(milieu, deja);
+            const int64_t o = I[milieu];
+            avant = p < std::min(ancien.taille - o, tailleMotif) &&
+                    ancien.octets[o + p] < nouveau.octets[scan + p];
+        }
+        k = 2 * k + (avant ? 1 : 0);
         if (avant)
         {
             debut = milieu;
@@ -536,52 +610,380 @@ int64_t Cherche(const Indice* I, const Donnees& ancien, const Donnees& nouveau, 
     return pFin;
 }
 
-void EcrisBloc(BZFILE* bz, unsigned char* donnees, int64_t n)
+// One bzip2 stream (block size 9, default work factor, as BZ2_bzWriteOpen makes it) compressed
+// into memory from what it is given. A large one is compressed by a thread of its own while the
+// scan goes on; the bytes are the same either way (bzip2's blocks do not depend on how the input
+// is handed over).
+class Flux
 {
-    int erreur = BZ_OK;
-    for (int64_t fait = 0; fait < n;)
+public:
+    explicit Flux(bool filAPart) : aPart(filAPart)
     {
-        const int morceau = static_cast<int>(std::min<int64_t>(n - fait, int64_t(1) << 30));
-        BZ2_bzWrite(&erreur, bz, donnees + fait, morceau);
+        std::memset(&bz, 0, sizeof bz);
+        const int erreur = BZ2_bzCompressInit(&bz, 9, 0, 0);
+        if (erreur != BZ_OK)
+            Echoue(false, "BZ2_bzWriteOpen, bz2err = %d", erreur);
+        courant.reserve(kMorceau);
+        if (filAPart)
+            fil = std::thread([this] { Travaille(); });
+    }
+
+    ~Flux()
+    {
+        if (fil.joinable())
+        {
+            {
+                std::lock_guard<std::mutex> verrouille(verrou);
+                arrete = true;
+            }
+            change.notify_all();
+            fil.join();
+        }
+        BZ2_bzCompressEnd(&bz);
+    }
+
+    Flux(const Flux&) = delete;
+    Flux& operator=(const Flux&) = delete;
+
+    void Ajoute(const unsigned char* d, size_t n)
+    {
+        while (n > 0)
+        {
+            const size_t k = std::min(n, kMorceau - courant.size());
+            courant.insert(courant.end(), d, d + k);
+            d += k;
+            n -= k;
+            if (courant.size() == kMorceau)
+                Envoie();
+        }
+    }
+
+    // Ends the stream; its compressed bytes are then in Octets().
+    void Termine()
+    {
+        Envoie();
+        if (aPart)
+        {
+            {
+                std::lock_guard<std::mutex> verrouille(verrou);
+                fini = true;
+            }
+            change.notify_all();
+            fil.join();
+        }
+        else
+            Compresse(nullptr, 0, BZ_FINISH);
+        if (erreur != BZ_OK)
+            Echoue(false,
+                   erreur == BZ_MEM_ERROR ? "BZ2_bzWrite, bz2err = %d" : "BZ2_bzWriteClose, bz2err = %d",
+                   erreur);
+    }
+
+    const std::vector<unsigned char>& Octets() const { return sortie; }
+
+private:
+    static constexpr size_t kMorceau = size_t(1) << 20;
+    static constexpr size_t kEnAttenteMax = 8;
+
+    void Envoie()
+    {
+        if (courant.empty())
+            return;
+        if (!aPart)
+        {
+            Compresse(courant.data(), courant.size(), BZ_RUN);
+            courant.clear();
+            if (erreur != BZ_OK)
+                Echoue(false, "BZ2_bzWrite, bz2err = %d", erreur);
+            return;
+        }
+        std::vector<unsigned char> morceau;
+        morceau.reserve(kMorceau);
+        morceau.swap(courant);
+        std::unique_lock<std::mutex> verrouille(verrou);
+        libre.wait(verrouille, [this] { return enAttente.size() < kEnAttenteMax || erreur != BZ_OK; });
         if (erreur != BZ_OK)
             Echoue(false, "BZ2_bzWrite, bz2err = %d", erreur);
-        fait += morceau;
+        enAttente.push_back(std::move(morceau));
+        verrouille.unlock();
+        change.notify_one();
     }
-}
 
-BZFILE* OuvreEcrivain(FILE* f)
-{
+    void Travaille()
+    {
+        for (;;)
+        {
+            std::vector<unsigned char> morceau;
+            bool dernier = false;
+            {
+                std::unique_lock<std::mutex> verrouille(verrou);
+                change.wait(verrouille, [this] { return !enAttente.empty() || fini || arrete; });
+                if (arrete)
+                    return;
+                if (!enAttente.empty())
+                {
+                    morceau = std::move(enAttente.front());
+                    enAttente.pop_front();
+                }
+                else
+                    dernier = true;
+            }
+            libre.notify_one();
+            int resultat = BZ_OK;
+            try
+            {
+                resultat = dernier ? Compresse(nullptr, 0, BZ_FINISH)
+                                   : Compresse(morceau.data(), morceau.size(), BZ_RUN);
+            }
+            catch (const std::bad_alloc&)
+            {
+                resultat = BZ_MEM_ERROR;
+            }
+            if (resultat != BZ_OK || dernier)
+            {
+                std::lock_guard<std::mutex> verrouille(verrou);
+                erreur = resultat;
+                libre.notify_all();
+                return;
+            }
+        }
+    }
+
+    // Runs bzip2 over d[0, n) (BZ_RUN) or to the end of the stream (BZ_FINISH); records and
+    // returns the status (BZ_OK when done).
+    int Compresse(const unsigned char* d, size_t n, int action)
+    {
+        unsigned char tampon[1 << 16];
+        bz.next_in = const_cast<char*>(reinterpret_cast<const char*>(d));
+        bz.avail_in = static_cast<unsigned>(n);
+        for (;;)
+        {
+            bz.next_out = reinterpret_cast<char*>(tampon);
+            bz.avail_out = sizeof tampon;
+            const int r = BZ2_bzCompress(&bz, action);
+            sortie.insert(sortie.end(), tampon, tampon + (sizeof tampon - bz.avail_out));
+            if (action == BZ_FINISH ? r == BZ_STREAM_END : (r == BZ_RUN_OK && bz.avail_in == 0))
+                return BZ_OK;
+            if (r != BZ_RUN_OK && r != BZ_FINISH_OK)
+            {
+                if (!aPart)
+                    erreur = r;
+                return r;
+            }
+        }
+    }
+
+    const bool aPart;
+    bz_stream bz;
+    std::vector<unsigned char> courant;
+    std::vector<unsigned char> sortie;
+    std::thread fil;
+    std::mutex verrou;
+    std::condition_variable change, libre;
+    std::deque<std::vector<unsigned char>> enAttente;
+    bool fini = false, arrete = false;
     int erreur = BZ_OK;
-    BZFILE* bz = BZ2_bzWriteOpen(&erreur, f, 9, 0, 0);
-    if (erreur != BZ_OK)
-        Echoue(false, "BZ2_bzWriteOpen, bz2err = %d", erreur);
-    return bz;
-}
+};
 
-void FermeEcrivain(BZFILE* bz)
+// Differs running at once in this process: the threads that search ahead share the cores.
+std::atomic<int> gDiffersActifs{0};
+
+// The searches of the scan, run ahead on other threads. A search depends only on its position
+// in the new file, and the scan asks for runs of consecutive positions: while it walks one run,
+// helpers search the next positions, and the scan takes their results in order (or searches
+// itself what is not ready). Results are the same as the scan's own searches.
+template <class Indice> class Devin
 {
-    int erreur = BZ_OK;
-    BZ2_bzWriteClose(&erreur, bz, 0, nullptr, nullptr);
-    if (erreur != BZ_OK)
-        Echoue(false, "BZ2_bzWriteClose, bz2err = %d", erreur);
-}
+public:
+    Devin(const Indice* I, const Donnees& ancien, const Donnees& nouveau, int fils)
+        : I(I), ancien(ancien), nouveau(nouveau), pas(PremiersPas(I, ancien)), cases(kFenetre)
+    {
+        for (int k = 0; k < fils; ++k)
+            aides.emplace_back([this, k] { Aide(k); });
+    }
 
-int64_t Position(FILE* f)
+    ~Devin()
+    {
+        arret = true;
+        {
+            std::lock_guard<std::mutex> verrouille(verrou);
+        }
+        reveil.notify_all();
+        for (std::thread& t : aides)
+            t.join();
+    }
+
+    Devin(const Devin&) = delete;
+    Devin& operator=(const Devin&) = delete;
+
+    int64_t Cherche(int64_t scan, int64_t& position)
+    {
+        if (aides.empty())
+            return RoutinesBsdiff::Cherche(I, ancien, nouveau, pas, scan, position);
+        if (scan != attendu)
+        {
+            // A new run: the helpers start over just after it, a little way ahead at first.
+            debutSuite = scan;
+            prochain.store(scan + 1, std::memory_order_relaxed);
+        }
+        attendu = scan + 1;
+        const int64_t avance = std::min<int64_t>(kFenetre - 1, 2 * (scan - debutSuite) + 4);
+        const int64_t fin = std::min(scan + 1 + avance, nouveau.taille);
+        if (limite.exchange(fin, std::memory_order_acq_rel) < fin)
+            Reveille();
+        int64_t lg = 0;
+        if (!Lis(scan, lg, position))
+            lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, pas, scan, position);
+        // Where the scan stops here, its next search is just after this match: a helper follows
+        // that chain of matches ahead (identical stretches are walked this way, match after match).
+        const int64_t suite = scan + lg;
+        if (lg > 0 && suite < nouveau.taille &&
+            cases[static_cast<size_t>(suite % kFenetre)].position.load(std::memory_order_acquire) != suite &&
+            enChaine.load(std::memory_order_acquire) != suite)
+        {
+            chaine.store(suite, std::memory_order_release);
+            Reveille();
+        }
+        return lg;
+    }
+
+private:
+    static constexpr int64_t kFenetre = 1024;
+
+    struct Case
+    {
+        std::atomic<int64_t> position{-1};
+        int64_t lg = 0, pos = 0;
+        std::mutex verrou;
+    };
+
+    void Reveille()
+    {
+        if (dormeurs.load(std::memory_order_acquire) > 0)
+        {
+            std::lock_guard<std::mutex> verrouille(verrou);
+            reveil.notify_all();
+        }
+    }
+
+    bool Lis(int64_t p, int64_t& lg, int64_t& position)
+    {
+        Case& c = cases[static_cast<size_t>(p % kFenetre)];
+        if (c.position.load(std::memory_order_acquire) != p)
+            return false;
+        std::lock_guard<std::mutex> verrouille(c.verrou);
+        if (c.position.load(std::memory_order_relaxed) != p)
+            return false;
+        lg = c.lg;
+        position = c.pos;
+        return true;
+    }
+
+    void Ecris(int64_t p, int64_t lg, int64_t pos)
+    {
+        Case& c = cases[static_cast<size_t>(p % kFenetre)];
+        std::lock_guard<std::mutex> verrouille(c.verrou);
+        c.lg = lg;
+        c.pos = pos;
+        c.position.store(p, std::memory_order_release);
+    }
+
+    // Follows the chain of matches from q, a bounded way, until the scan points elsewhere.
+    void SuisChaine(int64_t q)
+    {
+        for (int etape = 0; etape < 64 && !arret.load(std::memory_order_relaxed); ++etape)
+        {
+            enChaine.store(q, std::memory_order_release);
+            int64_t pos = 0;
+            const int64_t lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, pas, q, pos);
+            Ecris(q, lg, pos);
+            enChaine.store(-1, std::memory_order_release);
+            if (lg == 0 || q + lg >= nouveau.taille || chaine.load(std::memory_order_acquire) != -1)
+                return;
+            q += lg;
+        }
+    }
+
+    void Aide(int rang)
+    {
+        const int coeurs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        int vides = 0;
+        while (!arret.load(std::memory_order_relaxed))
+        {
+            // With other differs at work, this helper leaves its core to them.
+            const int actifs = std::max(1, gDiffersActifs.load(std::memory_order_relaxed));
+            int64_t p = prochain.load(std::memory_order_relaxed);
+            const bool permis = rang < coeurs / actifs - 1;
+            if (permis && chaine.load(std::memory_order_relaxed) >= 0)
+            {
+                const int64_t q = chaine.exchange(-1, std::memory_order_acq_rel);
+                if (q >= 0)
+                {
+                    SuisChaine(q);
+                    vides = 0;
+                    continue;
+                }
+            }
+            if (!permis || p >= limite.load(std::memory_order_acquire))
+            {
+                if (++vides < 2000)
+                {
+                    std::this_thread::yield();
+                    continue;
+                }
+                std::unique_lock<std::mutex> verrouille(verrou);
+                dormeurs.fetch_add(1, std::memory_order_acq_rel);
+                reveil.wait_for(verrouille, std::chrono::milliseconds(permis ? 50 : 200));
+                dormeurs.fetch_sub(1, std::memory_order_acq_rel);
+                vides = 0;
+                continue;
+            }
+            vides = 0;
+            if (!prochain.compare_exchange_weak(p, p + 1, std::memory_order_relaxed))
+                continue;
+            int64_t pos = 0;
+            const int64_t lg = RoutinesBsdiff::Cherche(I, ancien, nouveau, pas, p, pos);
+            Ecris(p, lg, pos);
+        }
+    }
+
+    const Indice* const I;
+    const Donnees& ancien;
+    const Donnees& nouveau;
+    const std::vector<Etape> pas;
+    std::vector<Case> cases;
+    std::vector<std::thread> aides;
+    std::atomic<int64_t> prochain{0}, limite{0};
+    // The next position of the chain of matches to follow (-1: none), the one being searched.
+    std::atomic<int64_t> chaine{-1}, enChaine{-1};
+    std::atomic<int> dormeurs{0};
+    std::atomic<bool> arret{false};
+    std::mutex verrou;
+    std::condition_variable reveil;
+    int64_t attendu = -1, debutSuite = 0;
+};
+
+// Counts a running differ for the helpers of the others.
+struct DifferActif
 {
-    const off_t p = ftello(f);
-    if (p == -1)
-        Echoue(true, "ftello");
-    return p;
-}
+    DifferActif() { ++gDiffersActifs; }
+    ~DifferActif() { --gDiffersActifs; }
+};
 
-// Walks the new data, writes the control triples to bz and fills the diff and extra buffers.
+// Walks the new data and hands the control triples, the diff bytes and the extra bytes to their
+// three streams.
 template <class Indice>
 void Balaye(const Indice* I, const unsigned char* ancien, int64_t tailleAncien, const unsigned char* nouveau,
-            int64_t tailleNouveau, unsigned char* diff, int64_t& lgDiff, unsigned char* extra,
-            int64_t& lgExtra, BZFILE* bz)
+            int64_t tailleNouveau, Flux& controle, Flux& diff, Flux& extra)
 {
     const Donnees dAncien{ancien, tailleAncien, Plages(ancien, tailleAncien)};
     const Donnees dNouveau{nouveau, tailleNouveau, Plages(nouveau, tailleNouveau)};
+    // Helpers only where the searches are many and slow.
+    const int coeurs = static_cast<int>(std::thread::hardware_concurrency());
+    const int fils = tailleNouveau >= (int64_t(4) << 20) && tailleAncien >= (int64_t(1) << 20)
+                         ? std::max(0, std::min(coeurs - 1, 15))
+                         : 0;
+    Devin<Indice> devin(I, dAncien, dNouveau, fils);
     int64_t scan = 0, lg = 0, pos = 0;
     int64_t dernierScan = 0, dernierePos = 0, dernierDecalage = 0;
     auto concordeAvant = [&](int64_t j)
@@ -598,7 +1000,7 @@ void Balaye(const Indice* I, const unsigned char* ancien, int64_t tailleAncien, 
         int64_t compte = scan; // score counts the bytes of [scan, compte) that match under it
         for (; scan < tailleNouveau; ++scan)
         {
-            lg = Cherche(I, dAncien, dNouveau, scan, pos);
+            lg = devin.Cherche(scan, pos);
             for (; compte < scan + lg; ++compte)
                 if (concordeAvant(compte))
                     ++score;
@@ -666,19 +1068,25 @@ void Balaye(const Indice* I, const unsigned char* ancien, int64_t tailleAncien, 
             lgArriere -= coupe;
         }
 
-        for (int64_t i = 0; i < lgAvant; ++i)
-            diff[lgDiff + i] = static_cast<unsigned char>(nouveau[dernierScan + i] - ancien[dernierePos + i]);
+        for (int64_t fait = 0; fait < lgAvant;)
+        {
+            unsigned char octets[4096];
+            const int64_t n = std::min<int64_t>(lgAvant - fait, sizeof octets);
+            for (int64_t i = 0; i < n; ++i)
+                octets[i] = static_cast<unsigned char>(nouveau[dernierScan + fait + i] -
+                                                       ancien[dernierePos + fait + i]);
+            diff.Ajoute(octets, static_cast<size_t>(n));
+            fait += n;
+        }
         const int64_t nExtra = (scan - lgArriere) - (dernierScan + lgAvant);
         if (nExtra > 0)
-            std::memcpy(extra + lgExtra, nouveau + dernierScan + lgAvant, static_cast<size_t>(nExtra));
-        lgDiff += lgAvant;
-        lgExtra += nExtra;
+            extra.Ajoute(nouveau + dernierScan + lgAvant, static_cast<size_t>(nExtra));
 
         unsigned char triple[24];
         offtout(lgAvant, triple);
         offtout(nExtra, triple + 8);
         offtout((pos - lgArriere) - (dernierePos + lgAvant), triple + 16);
-        EcrisBloc(bz, triple, sizeof triple);
+        controle.Ajoute(triple, sizeof triple);
 
         dernierScan = scan - lgArriere;
         dernierePos = pos - lgArriere;
@@ -722,33 +1130,6 @@ struct FermeFichier
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-// Abandons a bzip2 writer left open by a failure.
-class Ecrivain
-{
-public:
-    explicit Ecrivain(FILE* f) : bz(OuvreEcrivain(f)) {}
-    ~Ecrivain()
-    {
-        if (bz)
-        {
-            int erreur = BZ_OK;
-            BZ2_bzWriteClose(&erreur, bz, 1, nullptr, nullptr);
-        }
-    }
-    Ecrivain(const Ecrivain&) = delete;
-    Ecrivain& operator=(const Ecrivain&) = delete;
-    BZFILE* get() const { return bz; }
-    void Ferme()
-    {
-        BZFILE* const b = bz;
-        bz = nullptr;
-        FermeEcrivain(b);
-    }
-
-private:
-    BZFILE* bz;
-};
-
 template <class Indice>
 void Ecris(const Indice* I, const Octets& ancien, int64_t tailleAncien, const char* cheminNouveau,
            const char* cheminPatch)
@@ -757,54 +1138,41 @@ void Ecris(const Indice* I, const Octets& ancien, int64_t tailleAncien, const ch
     int64_t tailleNouveau = 0;
     if (!detail::LisFichierEntier(cheminNouveau, nouveau, tailleNouveau))
         Echoue(true, "%s", cheminNouveau);
-    Octets diff = detail::Reserve(tailleNouveau);
-    Octets extra = detail::Reserve(tailleNouveau);
-    if (!diff || !extra)
-        Echoue(true, nullptr);
 
     std::unique_ptr<FILE, FermeFichier> patch(std::fopen(cheminPatch, "w+be"));
     if (!patch)
         Echoue(true, "%s", cheminPatch);
 
+    // The three streams are compressed while the scan makes them; a small file is not worth the
+    // threads.
+    const bool enParallele = tailleNouveau >= (int64_t(4) << 20);
+    Flux controle(false), diff(enParallele), extra(enParallele);
+    Balaye(I, ancien.get(), tailleAncien, nouveau.get(), tailleNouveau, controle, diff, extra);
+    nouveau.reset();
+    controle.Termine();
+    diff.Termine();
+    extra.Termine();
+
     unsigned char entete[32];
     std::memcpy(entete, "BSDIFF40", 8);
-    offtout(0, entete + 8);
-    offtout(0, entete + 16);
+    offtout(static_cast<int64_t>(controle.Octets().size()), entete + 8);
+    offtout(static_cast<int64_t>(diff.Octets().size()), entete + 16);
     offtout(tailleNouveau, entete + 24);
-    if (std::fwrite(entete, 32, 1, patch.get()) != 1)
-        Echoue(true, "fwrite(%s)", cheminPatch);
-
-    int64_t lgDiff = 0, lgExtra = 0;
+    for (const std::vector<unsigned char>* bloc : {static_cast<const std::vector<unsigned char>*>(nullptr),
+                                                   &controle.Octets(), &diff.Octets(), &extra.Octets()})
     {
-        Ecrivain bz(patch.get());
-        Balaye(I, ancien.get(), tailleAncien, nouveau.get(), tailleNouveau, diff.get(), lgDiff, extra.get(),
-               lgExtra, bz.get());
-        bz.Ferme();
+        const unsigned char* d = bloc ? bloc->data() : entete;
+        const size_t n = bloc ? bloc->size() : sizeof entete;
+        if (n > 0 && std::fwrite(d, n, 1, patch.get()) != 1)
+            Echoue(true, "fwrite(%s)", cheminPatch);
     }
-    const int64_t finControle = Position(patch.get());
-    offtout(finControle - 32, entete + 8);
-    {
-        Ecrivain bz(patch.get());
-        EcrisBloc(bz.get(), diff.get(), lgDiff);
-        bz.Ferme();
-    }
-    offtout(Position(patch.get()) - finControle, entete + 16);
-    {
-        Ecrivain bz(patch.get());
-        EcrisBloc(bz.get(), extra.get(), lgExtra);
-        bz.Ferme();
-    }
-
-    if (fseeko(patch.get(), 0, SEEK_SET) != 0)
-        Echoue(true, "fseeko");
-    if (std::fwrite(entete, 32, 1, patch.get()) != 1)
-        Echoue(true, "fwrite(%s)", cheminPatch);
     if (std::fclose(patch.release()) != 0)
         Echoue(true, "fclose");
 }
 
 void DiffereOuEchoue(const char* cheminAncien, const char* cheminNouveau, const char* cheminPatch)
 {
+    const DifferActif actif;
     Octets ancien;
     int64_t tailleAncien = 0;
     if (std::strcmp(cheminAncien, "/dev/null") == 0)

@@ -6,16 +6,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSettings>
 #include <QTextCodec>
+#include <QThreadPool>
 #include <QVariant>
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <vector>
 
 using StructureDeFichiers::Fichier;
@@ -28,16 +31,6 @@ namespace
 {
 
 GenerateurMiseAJour* gGenerateur = nullptr;
-
-// A failure inside a pool task ends the whole run at once; exit handlers are not run while
-// other tasks still work.
-[[noreturn]] void EchoueTache(QString const& message)
-{
-    std::fputs(message.toLocal8Bit().constData(), stderr);
-    std::fputs("\n", stderr);
-    std::fflush(stderr);
-    std::_Exit(1);
-}
 
 void EcrisErreur(QString const& message)
 {
@@ -119,6 +112,9 @@ GenerateurMiseAJour::~GenerateurMiseAJour()
     }
     qDeleteAll(pairesRemplacement);
     delete paireRacine;
+    // Only the folder this run made; nobody else could write into it (mode 0700).
+    if (!dossierTravail.isEmpty())
+        QDir(dossierTravail).removeRecursively();
     if (gGenerateur == this)
         gGenerateur = nullptr;
 }
@@ -184,22 +180,15 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
     modele.scriptPre = (!pre.isEmpty() && QFile::exists(pre)) ? absolu(pre) : QString();
     modele.scriptPost = (!post.isEmpty() && QFile::exists(post)) ? absolu(post) : QString();
 
-    // The versions name the work folder that is removed below: they must not lead elsewhere.
+    // The versions are part of the work folder's name: they must not lead out of its folder.
     if (!EstVersionSure(versionSource) || !EstVersionSure(versionDestination))
     {
         EcrisErreur(QStringLiteral("Version non valable (« / », « . » ou « .. ») : ") +
                     (EstVersionSure(versionSource) ? versionDestination : versionSource));
         return false;
     }
-    QString const temporaire = QDir::tempPath();
-    QString const travail =
-        QDir(temporaire).filePath(QStringLiteral("Maj-%1-%2").arg(versionSource, versionDestination));
-    QProcess::execute(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), QStringLiteral("--"), travail});
-    QDir().mkdir(travail);
-    if (QDir::setCurrent(travail))
-        modele.repertoireTravail = QFileInfo(travail).canonicalFilePath();
-    else
-        modele.repertoireTravail = QFileInfo(temporaire).canonicalFilePath();
+    if (!CreeDossierTravail(versionSource, versionDestination))
+        return false;
 
     QStringList erreurs;
     paireRacine = StructureDeFichiers::CreePaireDeRepertoires(UniChaine(racineSource),
@@ -250,6 +239,10 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
     listePaires =
         QtConcurrent::blockingFiltered(listePaires, &GenerateurMiseAJour::FiltreFichiersNonModifies);
 
+    // Each patch is named after its pair's place in the list, in one flat folder: no tree name
+    // can reach such a name, nor a folder's name of the tree.
+    modele.fichiersPatchs.clear();
+    int numero = 0;
     for (PaireDeFichiers const* paire : qAsConst(listePaires))
     {
         QString const chemin = paire->ancien    ? DonneCheminRelatif(paire->ancien, racineSource)
@@ -260,7 +253,28 @@ bool GenerateurMiseAJour::Prepare(QString const& fichierTache)
             EcrisErreur(QStringLiteral("Nom non représentable en Windows-1252 : ") + chemin);
             return false;
         }
+        modele.fichiersPatchs.insert(chemin, dossierTravail + QStringLiteral("/%1.bsdiff").arg(++numero));
     }
+    return true;
+}
+
+bool GenerateurMiseAJour::CreeDossierTravail(QString const& versionSource, QString const& versionDestination)
+{
+    // A new folder of our own, never one found there: another user of the shared temporary
+    // folder could have planted links or patches in it.
+    QString const modele =
+        QDir(QDir::tempPath())
+            .filePath(QStringLiteral("Maj-%1-%2-XXXXXX").arg(versionSource, versionDestination));
+    QByteArray nom = QFile::encodeName(modele);
+    if (!::mkdtemp(nom.data()))
+    {
+        EcrisErreur(QStringLiteral("Impossible de créer le dossier de travail : %1 : %2")
+                        .arg(modele, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    dossierTravail = QFileInfo(QFile::decodeName(nom)).canonicalFilePath();
+    ControleurMiseAJour::Instance().repertoireTravail = dossierTravail;
+    QDir::setCurrent(dossierTravail);
     return true;
 }
 
@@ -288,6 +302,8 @@ void GenerateurMiseAJour::LanceGeneration()
 {
     if (!pret)
         return;
+    budget.reset(
+        new BudgetMemoire(BudgetMemoire::DuSysteme(QThreadPool::globalInstance()->maxThreadCount())));
     futur = QtConcurrent::mappedReduced<Action>(
         listePaires, &GenerateurMiseAJour::GenereDifference, &GenerateurMiseAJour::AjouteAction,
         QtConcurrent::UnorderedReduce | QtConcurrent::SequentialReduce);
@@ -309,6 +325,27 @@ bool GenerateurMiseAJour::FiltreFichiersNonModifies(PaireDeFichiers const* paire
 
 Action GenerateurMiseAJour::GenereDifference(PaireDeFichiers const* paire)
 {
+    GenerateurMiseAJour* generateur = Instance();
+    QString relatif;
+    try
+    {
+        return generateur->Genere(paire, relatif);
+    }
+    catch (std::exception const& exception)
+    {
+        generateur->SignaleEchec(QStringLiteral("Echec de la génération du patch de %1 : %2")
+                                     .arg(relatif, QString::fromLocal8Bit(exception.what())));
+    }
+    catch (...)
+    {
+        generateur->SignaleEchec(
+            QStringLiteral("Echec de la génération du patch de %1 : exception inconnue").arg(relatif));
+    }
+    return Action();
+}
+
+Action GenerateurMiseAJour::Genere(PaireDeFichiers const* paire, QString& relatif)
+{
     Action action;
     Fichier const* ancien = paire->ancien;
     Fichier const* nouveau = paire->nouveau;
@@ -316,33 +353,34 @@ Action GenerateurMiseAJour::GenereDifference(PaireDeFichiers const* paire)
         (ancien && nouveau && ancien->taille == nouveau->taille && ancien->crc == nouveau->crc))
         return action;
 
-    GenerateurMiseAJour const* generateur = Instance();
-    QString const relatif = ancien ? DonneCheminRelatif(ancien, generateur->racineSource)
-                                   : DonneCheminRelatif(nouveau, generateur->racineDestination);
-    QString const travail = ControleurMiseAJour::Instance().repertoireTravail;
-    QString const cheminPatch =
-        QDir::cleanPath(travail + QLatin1Char('/') + relatif + QStringLiteral(".bsdiff"));
-    QString const dossierPatch = QFileInfo(cheminPatch).absolutePath();
-    int echecs = 0;
-    while (!QDir().mkpath(dossierPatch))
-    {
-        if (++echecs >= 102)
-            EchoueTache(QStringLiteral("Echec de creation du dossier : ") + dossierPatch);
-    }
+    relatif =
+        ancien ? DonneCheminRelatif(ancien, racineSource) : DonneCheminRelatif(nouveau, racineDestination);
+    // After a failure the run ends without a package: the remaining pairs are not worth a patch.
+    if (echoue)
+        return action;
+    QString const cheminPatch = ControleurMiseAJour::Instance().fichiersPatchs.value(relatif);
 
     bool const dossier = dynamic_cast<PaireDeRepertoires const*>(paire) != nullptr;
-    auto differ = [&cheminPatch](QString const& vieux, QString const& neuf)
+    auto differ = [&](QString const& vieux, std::int64_t tailleVieux, QString const& neuf)
     {
-        // Whole paths: the differ takes them as they are.
-        QByteArray arguments[4] = {QByteArrayLiteral("bsdiff"), vieux.toUtf8(), neuf.toUtf8(),
-                                   cheminPatch.toUtf8()};
-        char* argv[5] = {arguments[0].data(), arguments[1].data(), arguments[2].data(), arguments[3].data(),
-                         nullptr};
-        RoutinesBsdiff::bsdiff_main(4, argv);
+        BudgetMemoire::Part const part(*budget, RoutinesBsdiff::PicMemoire(tailleVieux, nouveau->taille));
+        if (echoue)
+            return false;
+        // Whole paths, in UTF-8: the differ takes them as they are.
+        std::string erreur;
+        if (!RoutinesBsdiff::Differe(vieux.toUtf8().constData(), neuf.toUtf8().constData(),
+                                     cheminPatch.toUtf8().constData(), &erreur))
+        {
+            SignaleEchec(QStringLiteral("Echec de la génération du patch de %1 : %2")
+                             .arg(relatif, QString::fromLocal8Bit(erreur.c_str())));
+            return false;
+        }
+        return true;
     };
     if (ancien && nouveau)
     {
-        differ(ancien->DonneChemin(), nouveau->DonneChemin());
+        if (!differ(ancien->DonneChemin(), ancien->taille, nouveau->DonneChemin()))
+            return Action();
         action.type = Action::kDifference;
     }
     else if (nouveau)
@@ -353,7 +391,8 @@ Action GenerateurMiseAJour::GenereDifference(PaireDeFichiers const* paire)
         }
         else
         {
-            differ(QStringLiteral("/dev/null"), nouveau->DonneChemin());
+            if (!differ(QStringLiteral("/dev/null"), 0, nouveau->DonneChemin()))
+                return Action();
             action.type = Action::kCreeFichier;
         }
     }
@@ -367,7 +406,11 @@ Action GenerateurMiseAJour::GenereDifference(PaireDeFichiers const* paire)
         {
             QFile vide(cheminPatch);
             if (!vide.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                EchoueTache(QStringLiteral("Impossible de créer le fichier : ") + cheminPatch);
+            {
+                SignaleEchec(
+                    QStringLiteral("Impossible de créer le fichier : %1 (%2)").arg(cheminPatch, relatif));
+                return Action();
+            }
             action.type = Action::kDetruitFichier;
         }
     }
@@ -389,11 +432,21 @@ Action GenerateurMiseAJour::GenereDifference(PaireDeFichiers const* paire)
     if (!dossier && patch.isFile())
     {
         if (patch.size() >= (qint64(1) << 31))
-            EchoueTache(QStringLiteral("Patch trop volumineux (2 Gio ou plus) : ") + cheminPatch);
+        {
+            SignaleEchec(QStringLiteral("Patch trop volumineux (2 Gio ou plus) : %1").arg(relatif));
+            return Action();
+        }
         action.longueur = static_cast<std::int32_t>(patch.size());
     }
     action.position = 0;
     return action;
+}
+
+void GenerateurMiseAJour::SignaleEchec(QString const& message)
+{
+    QMutexLocker verrouille(&verrouEchecs);
+    echecs << message;
+    echoue = true;
 }
 
 void GenerateurMiseAJour::AjouteAction(Action& resultat, Action const& action)
@@ -412,6 +465,36 @@ void GenerateurMiseAJour::PriseProgression(int valeur)
 
 void GenerateurMiseAJour::PriseTermine()
 {
+    // A failed or cancelled map-reduce gives no package: the actions would be incomplete.
+    bool const annule = futur.isCanceled();
+    try
+    {
+        futur.waitForFinished();
+    }
+    catch (std::exception const& exception)
+    {
+        SignaleEchec(QStringLiteral("Echec d'une tâche de génération : ") +
+                     QString::fromLocal8Bit(exception.what()));
+    }
+    catch (...)
+    {
+        SignaleEchec(QStringLiteral("Echec d'une tâche de génération : exception inconnue"));
+    }
+    QStringList const raisons = [this]
+    {
+        QMutexLocker verrouille(&verrouEchecs);
+        return echecs;
+    }();
+    if (!raisons.isEmpty() || annule)
+    {
+        for (QString const& raison : raisons)
+            EcrisErreur(raison);
+        if (raisons.isEmpty())
+            EcrisErreur(QStringLiteral("Génération interrompue"));
+        QCoreApplication::exit(1);
+        return;
+    }
+
     ControleurMiseAJour& modele = ControleurMiseAJour::Instance();
     QString message;
     if (!modele.CreeMiseAJour(&message))

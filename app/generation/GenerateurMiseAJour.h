@@ -1,21 +1,27 @@
 #pragma once
 
+#include "app/generation/BudgetMemoire.h"
 #include "app/generation/StructureDeFichiers.h"
 #include "app/paquet/ControleurMiseAJour.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <list>
+#include <memory>
 
 // Makes an update package from a job file and two installed trees: the set-up (constructor)
-// reads the job, prepares the work folder, reads and pairs the trees and drops unchanged pairs;
-// LanceGeneration computes one action per remaining pair on Qt's global thread pool; the end
-// writes the data and control files, prints the report and ends the event loop.
+// reads the job, makes the run's own work folder, reads and pairs the trees and drops unchanged
+// pairs; LanceGeneration computes one action per remaining pair on Qt's global thread pool, the
+// differs under a memory budget; the end writes the data and control files, prints the report
+// and ends the event loop (with 1 and no package when any task failed). The work folder is
+// removed with the generator.
 class GenerateurMiseAJour : public QObject
 {
     Q_OBJECT
@@ -53,6 +59,11 @@ public slots:
 private:
     GenerateurMiseAJour(QString const& fichierTache, QObject* parent);
     bool Prepare(QString const& fichierTache);
+    bool CreeDossierTravail(QString const& versionSource, QString const& versionDestination);
+    ControleurMiseAJour::Action Genere(StructureDeFichiers::PaireDeFichiers const* paire, QString& relatif);
+    // Records a task's failure (any thread): the run ends with 1, the tasks not yet begun do
+    // nothing.
+    void SignaleEchec(QString const& message);
 
     QString racineSource;
     QString racineDestination;
@@ -64,4 +75,11 @@ private:
     bool pret = false;
     // Pairs made by the exclusions, in place of pairs that stay owned by paireRacine.
     QList<StructureDeFichiers::PaireDeFichiers*> pairesRemplacement;
+
+    // The work folder this run made, empty before.
+    QString dossierTravail;
+    std::unique_ptr<BudgetMemoire> budget;
+    std::atomic<bool> echoue{false};
+    QMutex verrouEchecs;
+    QStringList echecs;
 };

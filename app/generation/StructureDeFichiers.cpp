@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -118,29 +119,82 @@ Fichier* Copie(Fichier const* entree)
     return new Fichier(*entree);
 }
 
-Repertoire const* TrouveRepertoire(Repertoire const* dossier, UniChaine const& nom)
+// An entry's own fields; a folder without its contents, which its pair's child pairs hold.
+Fichier* CopieSeule(Fichier const* entree)
 {
-    if (!dossier)
-        return nullptr;
-    for (Fichier const* entree : dossier->contenu)
-    {
-        auto sousDossier = dynamic_cast<Repertoire const*>(entree);
-        if (sousDossier && QString(sousDossier->nom) == QString(nom))
-            return sousDossier;
-    }
-    return nullptr;
+    if (!dynamic_cast<Repertoire const*>(entree))
+        return new Fichier(*entree);
+    Repertoire* copie = new Repertoire;
+    copie->repertoire = entree->repertoire;
+    copie->nom = entree->nom;
+    copie->permissions = entree->permissions;
+    copie->crc = entree->crc;
+    copie->taille = entree->taille;
+    copie->reserve = entree->reserve;
+    return copie;
 }
 
-Fichier const* TrouveFichier(Repertoire const* dossier, UniChaine const& nom)
+// A folder's entries by name; a folder's name ends with "/", so a file and a folder of the same
+// name are apart.
+QHash<QString, Fichier const*> Index(Repertoire const* dossier)
 {
-    if (!dossier)
-        return nullptr;
-    for (Fichier const* entree : dossier->contenu)
+    QHash<QString, Fichier const*> index;
+    if (dossier)
     {
-        if (!dynamic_cast<Repertoire const*>(entree) && QString(entree->nom) == QString(nom))
-            return entree;
+        index.reserve(dossier->contenu.size());
+        for (Fichier const* entree : dossier->contenu)
+            index.insert(QString(entree->nom), entree);
     }
-    return nullptr;
+    return index;
+}
+
+// Pairs the entries of 'ancien' and 'nouveau' below a pair whose sides are 'coteAncien' and
+// 'coteNouveau'; every entry is copied once, whatever the depth.
+PaireDeRepertoires* Apparie(Repertoire const* ancien, Repertoire const* nouveau, Fichier* coteAncien,
+                            Fichier* coteNouveau)
+{
+    auto paire = new PaireDeRepertoires(coteAncien, coteNouveau);
+    QHash<QString, Fichier const*> const indexAncien = Index(ancien), indexNouveau = Index(nouveau);
+    auto trouve = [](QHash<QString, Fichier const*> const& index, Fichier const* entree, bool dossier)
+    {
+        Fichier const* resultat = index.value(QString(entree->nom));
+        return resultat && (dynamic_cast<Repertoire const*>(resultat) != nullptr) == dossier ? resultat
+                                                                                             : nullptr;
+    };
+    if (ancien)
+    {
+        for (Fichier const* entree : ancien->contenu)
+        {
+            if (auto dossier = dynamic_cast<Repertoire const*>(entree))
+            {
+                auto autre = static_cast<Repertoire const*>(trouve(indexNouveau, entree, true));
+                paire->paires.append(
+                    Apparie(dossier, autre, CopieSeule(dossier), autre ? CopieSeule(autre) : nullptr));
+            }
+            else
+            {
+                Fichier const* autre = trouve(indexNouveau, entree, false);
+                paire->paires.append(
+                    new PaireDeFichiers(new Fichier(*entree), autre ? new Fichier(*autre) : nullptr));
+            }
+        }
+    }
+    if (nouveau)
+    {
+        for (Fichier const* entree : nouveau->contenu)
+        {
+            if (auto dossier = dynamic_cast<Repertoire const*>(entree))
+            {
+                if (!trouve(indexAncien, entree, true))
+                    paire->paires.append(Apparie(nullptr, dossier, nullptr, CopieSeule(dossier)));
+            }
+            else if (!trouve(indexAncien, entree, false))
+            {
+                paire->paires.append(new PaireDeFichiers(nullptr, new Fichier(*entree)));
+            }
+        }
+    }
+    return paire;
 }
 
 void Aplatis(PaireDeRepertoires const* paire, QList<PaireDeFichiers*>& liste)
@@ -207,41 +261,7 @@ PaireDeRepertoires* CreePaireDeRepertoires(UniChaine const& ancien, UniChaine co
 
 PaireDeRepertoires* CreePaireDeRepertoires(Repertoire const* ancien, Repertoire const* nouveau)
 {
-    auto paire = new PaireDeRepertoires(const_cast<Repertoire*>(ancien), const_cast<Repertoire*>(nouveau));
-    if (ancien)
-    {
-        for (Fichier const* entree : ancien->contenu)
-        {
-            if (auto dossier = dynamic_cast<Repertoire const*>(entree))
-            {
-                Repertoire const* trouve = TrouveRepertoire(nouveau, dossier->nom);
-                paire->paires.append(CreePaireDeRepertoires(new Repertoire(*dossier),
-                                                            trouve ? new Repertoire(*trouve) : nullptr));
-            }
-            else
-            {
-                Fichier const* trouve = TrouveFichier(nouveau, entree->nom);
-                paire->paires.append(
-                    new PaireDeFichiers(new Fichier(*entree), trouve ? new Fichier(*trouve) : nullptr));
-            }
-        }
-    }
-    if (nouveau)
-    {
-        for (Fichier const* entree : nouveau->contenu)
-        {
-            if (auto dossier = dynamic_cast<Repertoire const*>(entree))
-            {
-                if (!TrouveRepertoire(ancien, dossier->nom))
-                    paire->paires.append(CreePaireDeRepertoires(nullptr, new Repertoire(*dossier)));
-            }
-            else if (!TrouveFichier(ancien, entree->nom))
-            {
-                paire->paires.append(new PaireDeFichiers(nullptr, new Fichier(*entree)));
-            }
-        }
-    }
-    return paire;
+    return Apparie(ancien, nouveau, const_cast<Repertoire*>(ancien), const_cast<Repertoire*>(nouveau));
 }
 
 QList<PaireDeFichiers*> DonneListeAplatie(PaireDeRepertoires const* racine)

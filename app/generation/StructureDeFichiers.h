@@ -79,8 +79,9 @@ Repertoire* CreeStructure(UniChaine const& chemin, QStringList* erreurs = nullpt
 PaireDeRepertoires* CreePaireDeRepertoires(UniChaine const& ancien, UniChaine const& nouveau,
                                            QStringList* erreurs = nullptr);
 
-// Pairs two folders (either may be none); the result owns the two given folders as its sides
-// and copies of their entries in its child pairs.
+// Pairs two folders (either may be none), by name; the result owns the two given folders as
+// its sides and copies of their entries in its child pairs (a folder copied there without its
+// contents: they are in its own child pairs).
 PaireDeRepertoires* CreePaireDeRepertoires(Repertoire const* ancien, Repertoire const* nouveau);
 
 // Every pair below the root, contents before their folder, each folder's pairs in pairing

@@ -144,6 +144,9 @@ void ControleurMiseAJour::TrieActions()
 
 QString ControleurMiseAJour::DonneCheminPatch(Action const& action) const
 {
+    auto const nomme = fichiersPatchs.constFind(QString(action.chemin));
+    if (nomme != fichiersPatchs.constEnd())
+        return nomme.value();
     QString chemin = repertoireTravail;
     if (!chemin.endsWith(QLatin1Char('/')))
         chemin += QLatin1Char('/');

@@ -3,6 +3,7 @@
 #include "core/texte/UniChaine.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -107,6 +108,9 @@ public:
     // Cursor of DonneProchaineAction; end() counts as the end of the list.
     std::list<Action>::iterator actionCourante = listeActions.end();
     UniChaine repertoireTravail;
+    // Generation: the patch file of an action, by action path, where the generator named it
+    // (otherwise "<path>.bsdiff" in the work folder).
+    QHash<QString, QString> fichiersPatchs;
     UniChaine cheminMiseAJour;
     UniChaine cheminControle;
     UniChaine cheminDonnees;

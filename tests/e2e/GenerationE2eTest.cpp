@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -23,6 +24,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace
 {
@@ -48,13 +51,13 @@ bool EspaceProcessusPrive()
 }
 
 // Runs the tool with TMPDIR pointed at 'temporaire'; 'avant' is a program started first beside
-// it (in the same private namespace), with its arguments.
+// it (in the same private namespace), with its arguments; 'prelude' a shell command run first
+// (a mount in the private namespace, a resource limit), the tool not started when it fails.
+// 'variables' are set last (TMPDIR too can be another).
 Resultat Lance(QStringList const& arguments, QString const& temporaire, QStringList const& avant = {},
-               QMap<QString, QString> const& variables = {})
+               QMap<QString, QString> const& variables = {}, QString const& prelude = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (auto it = variables.begin(); it != variables.end(); ++it)
-        env.insert(it.key(), it.value());
     env.insert("TMPDIR", temporaire);
     env.insert("LANG", "C.UTF-8");
     env.insert("LC_ALL", "C.UTF-8");
@@ -62,27 +65,24 @@ Resultat Lance(QStringList const& arguments, QString const& temporaire, QStringL
     // object is destroyed, which the sanitizer build reports as the tool's failure.
     env.insert("QT_QPA_PLATFORM", "minimal");
     env.remove("DISPLAY");
+    for (auto it = variables.begin(); it != variables.end(); ++it)
+        env.insert(it.key(), it.value());
     QProcess processus;
     processus.setProcessEnvironment(env);
     processus.setWorkingDirectory(temporaire);
+    // sh becomes the namespace's first process and then the tool itself: when the tool ends,
+    // whatever was started beside it ends too.
+    QString script = prelude.isEmpty() ? QString() : prelude + " || exit 99; ";
+    script +=
+        avant.isEmpty() ? "exec \"$0\" \"$@\"" : "\"$1\" \"$2\" & sleep 0.3; shift 2; exec \"$0\" \"$@\"";
+    QStringList const commande =
+        QStringList{"/bin/sh", "-c", script, QStringLiteral(RAVAUDEUR_EXECUTABLE)} + avant + arguments;
     if (EspaceProcessusPrive())
-    {
-        // sh becomes the namespace's first process and then the tool itself: when the tool ends,
-        // whatever was started beside it ends too.
-        QStringList script = {"--pid",
-                              "--fork",
-                              "--mount-proc",
-                              "/bin/sh",
-                              "-c",
-                              avant.isEmpty() ? "exec \"$0\" \"$@\""
-                                              : "\"$1\" \"$2\" & sleep 0.3; shift 2; exec \"$0\" \"$@\"",
-                              QStringLiteral(RAVAUDEUR_EXECUTABLE)};
-        processus.start("unshare", script + avant + arguments);
-    }
+        processus.start("unshare", QStringList{"--pid", "--fork", "--mount-proc"} + commande);
+    else if (!prelude.isEmpty() || !avant.isEmpty())
+        processus.start(commande.first(), commande.mid(1));
     else
-    {
         processus.start(QStringLiteral(RAVAUDEUR_EXECUTABLE), arguments);
-    }
     Resultat resultat;
     if (!processus.waitForStarted(10000) || !processus.waitForFinished(60000))
     {
@@ -272,6 +272,41 @@ QStringList LignesComparables(QByteArray const& rapport)
     return lignes;
 }
 
+// Every entry below a folder, links not followed, folders with a final "/".
+QStringList Contenu(QString const& racine)
+{
+    QStringList liste;
+    QDirIterator it(racine, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        QString const chemin = it.next();
+        QFileInfo const info = it.fileInfo();
+        liste << chemin.mid(racine.size() + 1) + (info.isDir() && !info.isSymLink() ? "/" : "");
+    }
+    liste.sort();
+    return liste;
+}
+
+// Applies the package of 'tache' to a copy of 'ancien' and compares the result with 'nouveau'.
+void VerifiePaquet(Tache const& tache, QString const& ancien, QString const& nouveau, QString const& base)
+{
+    ControleurMiseAJour modele;
+    ASSERT_TRUE(LisPaquet(modele, Lis(tache.controle), Lis(tache.donnees)));
+    QString const copie = base + "/copie";
+    QDir(copie).removeRecursively();
+    ASSERT_EQ(QProcess::execute("cp", {"-a", "--", ancien, copie}), 0);
+    QDir().mkpath(base + "/brouillon");
+    Applique(modele, copie, base + "/brouillon");
+    QMap<QString, Entree> const attendu = LisArbre(nouveau), obtenu = LisArbre(copie);
+    EXPECT_EQ(obtenu.keys(), attendu.keys());
+    for (QString const& chemin : attendu.keys())
+    {
+        SCOPED_TRACE(chemin.toStdString());
+        EXPECT_TRUE(attendu.value(chemin).contenu == obtenu.value(chemin).contenu);
+    }
+}
+
 class GenerationE2e : public ::testing::Test
 {
 protected:
@@ -365,7 +400,7 @@ TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
     Ecris(base + "/ailleurs/w.txt", "lu par le lien\n");
     QFile::link(nouveau + "/Lisezmoi.txt", nouveau + "/lien-fichier");
     QFile::link(base + "/ailleurs", nouveau + "/lien-dossier");
-    // A stale work folder is emptied first.
+    // A folder of the old, predictable work folder's name is left as it is.
     Ecris(temporaire + "/Maj-9.0-9.1/reste-d-avant", "x");
 
     Tache tache = TacheDeBase();
@@ -375,8 +410,9 @@ TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
     Resultat const r = Genere(tache);
     ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
     EXPECT_TRUE(r.erreurs.contains("GenerateurMiseAJour::PriseProgression( ")) << r.erreurs.toStdString();
-    EXPECT_FALSE(QFile::exists(temporaire + "/Maj-9.0-9.1/reste-d-avant"));
-    EXPECT_TRUE(QFile::exists(temporaire + "/Maj-9.0-9.1/Bin64/Scribane9.bin.bsdiff"));
+    EXPECT_TRUE(QFile::exists(temporaire + "/Maj-9.0-9.1/reste-d-avant"));
+    EXPECT_EQ(Contenu(temporaire), QStringList({"Maj-9.0-9.1/", "Maj-9.0-9.1/reste-d-avant"}))
+        << "the run's own work folder is removed";
 
     QByteArray const golden = LisFichier(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/fixtures/rapport-generation.txt"));
     ASSERT_FALSE(golden.isEmpty());
@@ -656,6 +692,138 @@ TEST_F(GenerationE2e, LigneDeCommande)
     r = Lance({"-g", base + "/pas-de-tache.ini"}, temporaire);
     EXPECT_EQ(r.statut, 1);
     EXPECT_FALSE(r.erreurs.isEmpty());
+}
+
+// Another user's folder of the old work folder's name, holding links to a folder outside: the
+// run works in a new folder of its own and neither follows nor changes the planted one.
+TEST_F(GenerationE2e, DossierPiegeDansLeDossierTemporaire)
+{
+    Ecris(ancien + "/Bin64/a.bin", Octets(5000, 1));
+    Ecris(nouveau + "/Bin64/a.bin", Octets(6000, 1));
+    Ecris(nouveau + "/b.txt", "nouveau\n");
+    QString const piege = temporaire + "/Maj-9.0-9.1";
+    QDir().mkpath(base + "/cible");
+    QDir().mkpath(piege);
+    ASSERT_TRUE(QFile::link(base + "/cible", piege + "/Bin64"));
+    ASSERT_TRUE(QFile::link(base + "/cible/b.txt.bsdiff", piege + "/b.txt.bsdiff"));
+    if (::geteuid() == 0)
+    {
+        ASSERT_EQ(QProcess::execute("chown", {"-hR", "65534:65534", piege}), 0);
+    }
+    QFile::setPermissions(piege, QFileDevice::Permissions(0x7777));
+    QStringList const avant = Contenu(temporaire);
+
+    Tache const tache = TacheDeBase();
+    Resultat const r = Genere(tache);
+    ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
+    EXPECT_EQ(Contenu(temporaire), avant);
+    EXPECT_TRUE(Contenu(base + "/cible").isEmpty());
+    EXPECT_EQ(QFileInfo(piege).ownerId(), ::geteuid() == 0 ? 65534u : ::geteuid());
+    VerifiePaquet(tache, ancien, nouveau, base);
+}
+
+// A file "F" beside a folder "F.bsdiff/": patch names never collide with tree names.
+TEST_F(GenerationE2e, NomsDeLArbreQuiRessemblentAuxPatchs)
+{
+    for (QString const& racine : {ancien, nouveau})
+    {
+        bool const neuf = racine == nouveau;
+        Ecris(racine + "/F", neuf ? "F, nouvelle version\n" : "F\n");
+        Ecris(racine + "/F.bsdiff/x", neuf ? "x, nouvelle version\n" : "x\n");
+        Ecris(racine + "/F.bsdiff/y.bsdiff", neuf ? Octets(3000, 2) : Octets(2000, 2));
+        Ecris(racine + "/1.bsdiff", neuf ? "un\n" : "1\n");
+    }
+    Ecris(nouveau + "/F.bsdiff/F", "neuf\n");
+    Tache const tache = TacheDeBase();
+    Resultat const r = Genere(tache);
+    ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
+    VerifiePaquet(tache, ancien, nouveau, base);
+}
+
+// A differ that fails (a full disk: the temporary folder is a small file system of its own in a
+// private mount namespace) fails the run: status 1, the file named, no package.
+TEST_F(GenerationE2e, TacheEnEchecSansPaquet)
+{
+    if (!EspaceProcessusPrive())
+        GTEST_SKIP() << "needs private namespaces (unshare as root)";
+    Ecris(ancien + "/petit.txt", "1");
+    Ecris(nouveau + "/petit.txt", "22");
+    Ecris(nouveau + "/gros.bin", Octets(3 << 20, 3));
+    EcrisTache(base + "/tache.ini", TacheDeBase());
+    Resultat const r = Lance({"-g", base + "/tache.ini"}, temporaire, {}, {},
+                             "mount -t tmpfs -o size=512k ravaudeur-essai \"$TMPDIR\"");
+    ASSERT_NE(r.statut, 99) << "the small file system could not be mounted";
+    EXPECT_EQ(r.statut, 1) << r.erreurs.toStdString();
+    EXPECT_TRUE(r.erreurs.contains("Echec de la génération du patch de gros.bin : "))
+        << r.erreurs.toStdString();
+    EXPECT_TRUE(r.sortie.isEmpty()) << r.sortie.toStdString();
+    EXPECT_TRUE(SortiesAbsentes());
+    EXPECT_TRUE(Contenu(temporaire).isEmpty());
+}
+
+// Each action's path, type and patch bytes.
+QMap<QString, QByteArray> Patchs(Tache const& tache)
+{
+    ControleurMiseAJour modele;
+    QMap<QString, QByteArray> patchs;
+    if (!LisPaquet(modele, Lis(tache.controle), Lis(tache.donnees)))
+        return patchs;
+    for (Action const& action : modele.listeActions)
+        patchs[QString(action.chemin)] =
+            QByteArray::number(action.type) + ":" +
+            QByteArray(modele.tamponDonnees.get() + action.position, action.longueur);
+    return patchs;
+}
+
+// Eight large changed binaries under an address-space limit too small for all their differs at
+// once (the pool's threads take their share of it too): the differs wait for memory, and the
+// package is the one made without the limit.
+TEST_F(GenerationE2e, BudgetMemoireSousUneLimite)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+#else
+    int const taille = 10 << 20;
+    for (int i = 0; i < 8; ++i)
+    {
+        QByteArray const vieux = Octets(taille, 100 + i);
+        QByteArray neuf = vieux;
+        for (int k = 0; k < 20; ++k)
+            neuf[(k * 7919 + i) * 4099 % taille] = char(neuf[(k * 7919 + i) * 4099 % taille] ^ 0x55);
+        neuf.insert(1000 * (i + 1), Octets(5000, 200 + i));
+        Ecris(ancien + QStringLiteral("/f%1.bin").arg(i), vieux);
+        Ecris(nouveau + QStringLiteral("/f%1.bin").arg(i), neuf);
+    }
+    Tache libre = TacheDeBase();
+    Resultat const sansLimite = Genere(libre);
+    ASSERT_EQ(sansLimite.statut, 0) << sansLimite.erreurs.toStdString();
+    QMap<QString, QByteArray> const attendu = Patchs(libre);
+    ASSERT_EQ(attendu.size(), 8);
+
+    Tache limitee = TacheDeBase();
+    limitee.donnees = base + "/limite.donnees";
+    limitee.controle = base + "/limite.controle";
+    EcrisTache(base + "/tache.ini", limitee);
+    Resultat const r = Lance({"-g", base + "/tache.ini"}, temporaire, {}, {}, "ulimit -v 1600000");
+    ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
+    EXPECT_TRUE(Patchs(limitee) == attendu);
+    EXPECT_TRUE(Contenu(temporaire).isEmpty());
+#endif
+}
+
+// A run that cannot make its work folder stops before reading anything.
+TEST_F(GenerationE2e, DossierDeTravailImpossible)
+{
+    Ecris(ancien + "/a", "1");
+    Ecris(nouveau + "/a", "22");
+    EcrisTache(base + "/tache.ini", TacheDeBase());
+    Ecris(base + "/un-fichier", "pas un dossier");
+    Resultat const r = Lance({"-g", base + "/tache.ini"}, temporaire, {}, {{"TMPDIR", base + "/un-fichier"}});
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_TRUE(r.erreurs.contains("Impossible de créer le dossier de travail : " + base.toUtf8() +
+                                   "/un-fichier/Maj-9.0-9.1-XXXXXX : "))
+        << r.erreurs.toStdString();
+    EXPECT_TRUE(SortiesAbsentes());
 }
 
 // An exception that reaches the program's entry, before the event loop or inside it, ends the

@@ -134,4 +134,22 @@ TEST(TableauSuffixes, PatchsInchanges)
     }
 }
 
+// Large enough for the streams to be compressed by threads of their own, with several bzip2
+// blocks in each: the same bytes as when one thread did everything.
+TEST(TableauSuffixes, GrandPatchInchange)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    std::mt19937_64 alea(5);
+    const QByteArray ancien = DonneesExecutable(alea, 6 << 20);
+    const QByteArray nouveau = Modifie(alea, ancien, 3000, 40) + Aleatoire(alea, 2 << 20, 256);
+    Ecris(dossier.filePath("ancien"), ancien);
+    Ecris(dossier.filePath("nouveau"), nouveau);
+    Differe(dossier.filePath("ancien"), dossier.filePath("nouveau"), dossier.filePath("patch"));
+    const QByteArray patch = Lis(dossier.filePath("patch"));
+    const auto crc = static_cast<std::uint32_t>(crc32(
+        0, reinterpret_cast<const unsigned char*>(patch.constData()), static_cast<unsigned>(patch.size())));
+    EXPECT_EQ(crc, 0x5b87390u) << "0x" << std::hex << crc;
+}
+
 } // namespace
