@@ -7,6 +7,7 @@
 #include "core/traduction/Langues.h"
 #include "core/traduction/Traduction.h"
 #include "gui/dialogue/StockageReponse.h"
+#include "gui/init/RessourcesGui.h"
 #include "gui/style/ModulateurFont.h"
 #include "product/init/RessourcesScribane.h"
 
@@ -121,6 +122,7 @@ void _VelborInterneChargerRessources()
     if (chargay)
         return;
     InitRessourcesLibOutilsNoyau();
+    InitRessourcesLibOutilsGui();
     InitRessourcesLibOutilsScribane();
     InitRessourcesOutil();
     chargay = true;

@@ -292,7 +292,7 @@ QStringList Contenu(QString const& racine)
 void VerifiePaquet(Tache const& tache, QString const& ancien, QString const& nouveau, QString const& base)
 {
     ControleurMiseAJour modele;
-    ASSERT_TRUE(LisPaquet(modele, Lis(tache.controle), Lis(tache.donnees)));
+    ASSERT_TRUE(LisPaquet(modele, LisFichier(tache.controle), LisFichier(tache.donnees)));
     QString const copie = base + "/copie";
     QDir(copie).removeRecursively();
     ASSERT_EQ(QProcess::execute("cp", {"-a", "--", ancien, copie}), 0);
@@ -766,7 +766,7 @@ QMap<QString, QByteArray> Patchs(Tache const& tache)
 {
     ControleurMiseAJour modele;
     QMap<QString, QByteArray> patchs;
-    if (!LisPaquet(modele, Lis(tache.controle), Lis(tache.donnees)))
+    if (!LisPaquet(modele, LisFichier(tache.controle), LisFichier(tache.donnees)))
         return patchs;
     for (Action const& action : modele.listeActions)
         patchs[QString(action.chemin)] =

@@ -1,6 +1,7 @@
 #include "app/application/ApplicateurMiseAJourFenetreLicence.h"
 
 #include "app/demarrage/InitialisationsCommunes.h"
+#include "tests/outil/application/ApplicationGraphiqueEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,16 @@
 namespace
 {
 
+class FenetreLicence : public testing::Test
+{
+protected:
+    void SetUp() override { RAVAUDEUR_APPLICATION_GRAPHIQUE(application); }
+    ApplicationGraphiqueEssai application;
+};
+
 // No interface language is fixed in this process: the French text is chosen. The English
 // interface runs in a process of its own (the start-up scenarios).
-TEST(FenetreLicence, FrancaisParDefautEtChoixDeLangue)
+TEST_F(FenetreLicence, FrancaisParDefautEtChoixDeLangue)
 {
     _VelborInterneChargerRessources(); // the licence texts are in the tool's bundle
     ApplicateurMiseAJourFenetreLicence fenetre;
@@ -30,7 +38,7 @@ TEST(FenetreLicence, FrancaisParDefautEtChoixDeLangue)
     EXPECT_EQ(fenetre.size(), QSize(540, 527));
 }
 
-TEST(FenetreLicence, ContinuerSuitLaCase)
+TEST_F(FenetreLicence, ContinuerSuitLaCase)
 {
     ApplicateurMiseAJourFenetreLicence fenetre;
     EXPECT_FALSE(fenetre.boutonContinuer->isEnabled());
@@ -40,7 +48,7 @@ TEST(FenetreLicence, ContinuerSuitLaCase)
     EXPECT_FALSE(fenetre.boutonContinuer->isEnabled());
 }
 
-TEST(FenetreLicence, ContinuerAccepteAnnulerRejette)
+TEST_F(FenetreLicence, ContinuerAccepteAnnulerRejette)
 {
     struct Cas
     {

@@ -3,6 +3,7 @@
 #include "app/application/ApplicateurMiseAJourThreadTraitement.h"
 #include "app/application/ApplicateurMiseAJourThreadTraitement_p.h"
 #include "app/paquet/ControleurMiseAJour.h"
+#include "tests/outil/application/ApplicationGraphiqueEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -67,10 +68,12 @@ class FenetreProgression : public testing::Test
 protected:
     void SetUp() override
     {
+        RAVAUDEUR_APPLICATION_GRAPHIQUE(application);
         ApplicateurPrive::RacineVarTmp() = QFile::encodeName(temporaire.path() + QLatin1Char('/'));
         modele.description = QStringLiteral("Scribane 9.0.1 vers 9.0.2");
     }
 
+    ApplicationGraphiqueEssai application;
     QTemporaryDir temporaire;
     ControleurMiseAJour modele;
 };

@@ -91,7 +91,7 @@ public:
         QDir().mkpath(env.Base() + "/patchs");
         TestBsdiff::Ecris(nouveau, contenu);
         TestBsdiff::Differe("/dev/null", nouveau, patch);
-        return TestBsdiff::Lis(patch);
+        return LisFichier(patch);
     }
 
     int Applique(ControleurMiseAJour& modele, QString& texte)

@@ -1,7 +1,8 @@
 // The fast suffix sort of the differ against the reference qsufsort, and the differ's patches
 // against the bytes it gave before the sort was replaced.
 
-#include "OutilsTestBsdiff.h"
+#include "tests/outil/bsdiff/OutilsTestBsdiff.h"
+#include "tests/commun/OutilsTests.h"
 
 #include "app/bsdiff/RoutinesBsdiff.h"
 #include "core/systeme/Crc32.h"
@@ -125,7 +126,7 @@ TEST(TableauSuffixes, PatchsInchanges)
         Ecris(dossier.filePath("ancien"), e.donnees);
         Ecris(dossier.filePath("nouveau"), nouveau);
         Differe(dossier.filePath("ancien"), dossier.filePath("nouveau"), dossier.filePath("patch"));
-        const QByteArray patch = Lis(dossier.filePath("patch"));
+        const QByteArray patch = LisFichier(dossier.filePath("patch"));
         const auto crc =
             static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const unsigned char*>(patch.constData()),
                                              static_cast<unsigned>(patch.size())));
@@ -146,7 +147,7 @@ TEST(TableauSuffixes, GrandPatchInchange)
     Ecris(dossier.filePath("ancien"), ancien);
     Ecris(dossier.filePath("nouveau"), nouveau);
     Differe(dossier.filePath("ancien"), dossier.filePath("nouveau"), dossier.filePath("patch"));
-    const QByteArray patch = Lis(dossier.filePath("patch"));
+    const QByteArray patch = LisFichier(dossier.filePath("patch"));
     const auto crc = static_cast<std::uint32_t>(crc32(
         0, reinterpret_cast<const unsigned char*>(patch.constData()), static_cast<unsigned>(patch.size())));
     EXPECT_EQ(crc, 0x5b87390u) << "0x" << std::hex << crc;
