@@ -247,6 +247,8 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), gen + QStringLiteral("/tmp"));
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+        if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+            env.insert(QStringLiteral("ASAN_OPTIONS"), qEnvironmentVariable("ASAN_OPTIONS"));
         QProcess generation;
         generation.setProcessEnvironment(env);
         // In a process-id namespace of its own: a product that another test runs is not seen.

@@ -762,7 +762,7 @@ TEST_F(GenerationE2e, TacheEnEchecSansPaquet)
 }
 
 // Each action's path, type and patch bytes.
-QMap<QString, QByteArray> Patchs(Tache const& tache)
+[[maybe_unused]] QMap<QString, QByteArray> Patchs(Tache const& tache)
 {
     ControleurMiseAJour modele;
     QMap<QString, QByteArray> patchs;

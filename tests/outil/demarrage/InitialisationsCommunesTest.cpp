@@ -152,6 +152,11 @@ Cas const kCas[] = {
      {}},
 };
 
+void PrintTo(Cas const& cas, std::ostream* flux)
+{
+    *flux << cas.nom;
+}
+
 class Demarrage : public testing::TestWithParam<Cas>
 {
 };
@@ -171,6 +176,10 @@ TEST_P(Demarrage, UnProcessusParScenario)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("144"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), maison.path());
+    // The sanitizer build's settings reach the driver too.
+    for (char const* nom : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(nom))
+            env.insert(QString::fromLatin1(nom), qEnvironmentVariable(nom));
     if (cas.facteurPrealable)
     {
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("7"));

@@ -180,6 +180,11 @@ Cas const kCas[] = {
      0},
 };
 
+void PrintTo(Cas const& cas, std::ostream* flux)
+{
+    *flux << cas.nom;
+}
+
 class DecoupeConteneur : public testing::TestWithParam<Cas>
 {
 };
