@@ -1,5 +1,6 @@
 #include "app/application/ApplicateurMiseAJourFenetreLicence.h"
 
+#include "app/application/FondBlanc_p.h"
 #include "core/systeme/RoutinesGeneralesQt.h"
 #include "core/traduction/Langues.h"
 #include "core/traduction/Traduction.h"
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTextBrowser>
@@ -18,11 +18,7 @@ ApplicateurMiseAJourFenetreLicence::ApplicateurMiseAJourFenetreLicence() : QDial
 {
     resize(540, 527);
     setWindowTitle(_Tr(gLocalePourScribane, "Licence d'utilisation du logiciel"));
-    QPalette palette = this->palette();
-    QBrush const blanc(Qt::white, Qt::SolidPattern);
-    for (QPalette::ColorGroup groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setBrush(groupe, QPalette::Window, blanc);
-    setPalette(palette);
+    MetsFondBlanc(this);
 
     boutonAnnuler = new QPushButton(_Tr(gLocalePourScribane, "Annuler"), this);
     boutonContinuer = new QPushButton(_Tr(gLocalePourScribane, "Continuer"), this);

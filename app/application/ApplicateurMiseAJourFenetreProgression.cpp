@@ -1,30 +1,16 @@
 #include "app/application/ApplicateurMiseAJourFenetreProgression.h"
 
 #include "app/application/ApplicateurMiseAJourThreadTraitement.h"
+#include "app/application/FondBlanc_p.h"
 #include "app/paquet/ControleurMiseAJour.h"
 #include "core/traduction/Traduction.h"
 #include "gui/fenetres/RoutinesFenetre.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace
-{
-
-void FondBlanc(QWidget* fenetre)
-{
-    QPalette palette = fenetre->palette();
-    QBrush const blanc(Qt::white, Qt::SolidPattern);
-    for (QPalette::ColorGroup groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setBrush(groupe, QPalette::Window, blanc);
-    fenetre->setPalette(palette);
-}
-
-} // namespace
 
 ApplicateurMiseAJourFenetreProgression::ApplicateurMiseAJourFenetreProgression(
     ControleurMiseAJour* modele, QWidget* parent, ApplicateurMiseAJourThreadTraitement* traitement)
@@ -34,7 +20,7 @@ ApplicateurMiseAJourFenetreProgression::ApplicateurMiseAJourFenetreProgression(
     setWindowTitle(description);
     setMinimumSize(800, 300);
     setMaximumSize(800, 300);
-    FondBlanc(this);
+    MetsFondBlanc(this);
 
     auto* const layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(_Tr(gLocalePourScribane, "Application de :"), this));
