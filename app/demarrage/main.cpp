@@ -107,6 +107,11 @@ int Lance(int argc, char** argv)
                 statut = application->exec();
         }
     }
+    else if (arguments.size() < 2)
+    {
+        // Qt takes its own options ("-display", "-style"...) out of the list: nothing may be left.
+        return 1;
+    }
     else if (!DonneEstAdministrateur())
     {
         // The same run again as root, through the desktop's root requester; this one does not wait.
