@@ -2,6 +2,7 @@
 
 #include "core/texte/NormalisationUniChaine.h"
 #include "core/unicode/UniCaractere.h"
+#include "core/vqz/ChaineN.h"
 #include "core/vqz/Exceptions.h"
 
 #include <QByteArray>
@@ -171,6 +172,12 @@ UniChaine::UniChaine()
 UniChaine::UniChaine(UniChaine const& autre)
     : vqz::Objet(autre), texte(autre.texte), tampon(nullptr), capacite(0), etatAccent(autre.etatAccent)
 {
+}
+
+UniChaine::UniChaine(vqz::ChaineN const& chaine)
+    : texte(reinterpret_cast<const QChar*>(chaine.PreteUniCString()), static_cast<int>(chaine.Longueur()))
+{
+    Init(false);
 }
 
 UniChaine::UniChaine(QString const& texteQt) : texte(texteQt)

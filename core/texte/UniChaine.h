@@ -14,6 +14,11 @@
 #include <utility>
 #include <vector>
 
+namespace vqz
+{
+class ChaineN;
+}
+
 // Interface language, defined in traduction/Langues.h; the number forms take one.
 enum eLangue : std::int32_t;
 
@@ -66,6 +71,8 @@ public:
     // 32-bit characters ending with a zero one.
     UniChaine(wchar_t const* caracteres);
     explicit UniChaine(char16_t unite);
+    // The toolkit string's units; its null string gives the empty text.
+    explicit UniChaine(vqz::ChaineN const& chaine);
     // The format, decoded in that encoding, goes through vFormat with the following arguments.
     UniChaine(Codage codage, char const* format, ...);
     ~UniChaine() override;

@@ -158,3 +158,14 @@ UniChaine _TrP(typLocaleTraduction locale, char const* singulier, char const* pl
 {
     return UniChaine(__TrP(locale, singulier, pluriel, n, contexte), UniChaine::kCodageUTF8);
 }
+
+vqz::ChaineN _TrN(typLocaleTraduction locale, char const* id, char const* contexte)
+{
+    return vqz::ChaineN(__Tr(locale, id, contexte), vqz::ChaineN::kCodageUTF8);
+}
+
+vqz::ChaineN _TrNP(typLocaleTraduction locale, char const* singulier, char const* pluriel, int n,
+                   char const* contexte)
+{
+    return vqz::ChaineN(__TrP(locale, singulier, pluriel, n, contexte), vqz::ChaineN::kCodageUTF8);
+}

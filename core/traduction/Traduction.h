@@ -4,6 +4,7 @@
 
 #include "core/texte/UniChaine.h"
 #include "core/traduction/Langues.h"
+#include "core/vqz/ChaineN.h"
 
 #include <QByteArray>
 
@@ -61,3 +62,7 @@ std::string __TrP(typLocaleTraduction locale, char const* singulier, char const*
                   char const* contexte = nullptr);
 UniChaine _TrP(typLocaleTraduction locale, char const* singulier, char const* pluriel, int n,
                char const* contexte = nullptr);
+// The same lookups as toolkit strings.
+vqz::ChaineN _TrN(typLocaleTraduction locale, char const* id, char const* contexte = nullptr);
+vqz::ChaineN _TrNP(typLocaleTraduction locale, char const* singulier, char const* pluriel, int n,
+                   char const* contexte = nullptr);

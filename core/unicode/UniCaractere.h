@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "core/unicode/TablesUnicode.h"
+#include "core/vqz/ListeT.h"
 
 // Short character lists and the helpers that read the character tables directly.
 class UniCaractere
@@ -45,6 +46,15 @@ public:
 
     // Index of the unit's entry in gInfoExpansionUniCaractere, or -1.
     static int _TrouveInfoExpansion(char16_t unite);
+
+    // A new list (the caller deletes it) of the unit's other case forms: the upper-case forms of
+    // a lower-case letter, or the lower-case form of a letter and that form's other upper-case
+    // forms.
+    static vqz::ListeT<char16_t>* DonneCarsCassesEquivalentes(char16_t unite);
+
+    // A new list (the caller deletes it) of the letters that share the unit's unaccented form;
+    // for an accented unit, without the unit itself and ending with the unaccented form.
+    static vqz::ListeT<char16_t>* DonneCarsAccentsEquivalents(char16_t unite);
 
     static bool EstTiretLong(char16_t unite);
     static bool EstTiretCourt(char16_t unite);
