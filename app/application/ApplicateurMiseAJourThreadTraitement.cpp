@@ -325,6 +325,32 @@ int ApplicateurMiseAJourThreadTraitement::AppliqueAction(ActionEnCours const& en
     }
 }
 
+int ApplicateurMiseAJourThreadTraitement::Patche(ActionEnCours const& enCours, QByteArray const& ancien)
+{
+    // A header that declares another size than the package would make the patcher reserve it.
+    const int64_t declaree = TailleDeclaree(*modele, enCours.action);
+    if (declaree != -1 && declaree != enCours.action.tailleApres)
+        return 18;
+    const QString& fichier = enCours.fichier;
+    const bool verrouille = EstVerrouillayFichier(fichier);
+    if (verrouille)
+        DeverrouilleFichier(fichier);
+    char* argv[] = {const_cast<char*>("bspatch"), const_cast<char*>(ancien.constData()),
+                    const_cast<char*>(enCours.fichierOctets.constData()),
+                    const_cast<char*>(enCours.patchOctets.constData())};
+    int r = 999;
+    try
+    {
+        r = bspatch_main(4, argv);
+    }
+    catch (...)
+    {
+    }
+    if (r == 0 && verrouille)
+        VerrouilleFichier(fichier);
+    return r;
+}
+
 int ApplicateurMiseAJourThreadTraitement::AppliqueDifference(ActionEnCours const& enCours)
 {
     Action const& action = enCours.action;
@@ -361,26 +387,7 @@ int ApplicateurMiseAJourThreadTraitement::AppliqueDifference(ActionEnCours const
         return 7;
     }
 
-    const bool verrouille = EstVerrouillayFichier(fichier);
-    if (verrouille)
-        DeverrouilleFichier(fichier);
-    int r = 18;
-    // A header that declares another size than the package would make the patcher reserve it.
-    if (TailleDeclaree(*modele, action) == -1 || TailleDeclaree(*modele, action) == action.tailleApres)
-    {
-        char* argv[] = {const_cast<char*>("bspatch"), const_cast<char*>(enCours.fichierOctets.constData()),
-                        const_cast<char*>(enCours.fichierOctets.constData()),
-                        const_cast<char*>(enCours.patchOctets.constData())};
-        try
-        {
-            r = bspatch_main(4, argv);
-        }
-        catch (...)
-        {
-            r = 999;
-        }
-    }
-    if (r != 0)
+    if (const int r = Patche(enCours, enCours.fichierOctets))
     {
         messageEchec =
             FormateTexte(_Tr(gLocalePourScribane, "La mise à jour ne pourra pas être appliquée.\n\nErreur "
@@ -388,8 +395,6 @@ int ApplicateurMiseAJourThreadTraitement::AppliqueDifference(ActionEnCours const
                          {Decimal(r), Utf8(fichier)});
         return 7;
     }
-    if (verrouille)
-        VerrouilleFichier(fichier);
     // Cancelled: the patcher wrote nothing and the patch file stays for the next run to sweep.
     if (annulationDemandee.load())
         return 0;
@@ -428,25 +433,7 @@ int ApplicateurMiseAJourThreadTraitement::AppliqueCreeFichier(ActionEnCours cons
             UniChaine(fichier);
         return 7;
     }
-    const bool verrouille = EstVerrouillayFichier(fichier);
-    if (verrouille)
-        DeverrouilleFichier(fichier);
-    int r = 18;
-    if (TailleDeclaree(*modele, action) == -1 || TailleDeclaree(*modele, action) == action.tailleApres)
-    {
-        char* argv[] = {const_cast<char*>("bspatch"), const_cast<char*>("/dev/null"),
-                        const_cast<char*>(enCours.fichierOctets.constData()),
-                        const_cast<char*>(enCours.patchOctets.constData())};
-        try
-        {
-            r = bspatch_main(4, argv);
-        }
-        catch (...)
-        {
-            r = 999;
-        }
-    }
-    if (r != 0)
+    if (const int r = Patche(enCours, QByteArrayLiteral("/dev/null")))
     {
         messageEchec =
             FormateTexte(_Tr(gLocalePourScribane, "La mise à jour ne pourra pas être appliquée.\n\nErreur "
@@ -454,8 +441,6 @@ int ApplicateurMiseAJourThreadTraitement::AppliqueCreeFichier(ActionEnCours cons
                          {Decimal(r), Utf8(fichier)});
         return 7;
     }
-    if (verrouille)
-        VerrouilleFichier(fichier);
     if (annulationDemandee.load())
         return 0;
     if (action.permissions != 0 &&

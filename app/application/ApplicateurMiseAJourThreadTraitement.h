@@ -65,5 +65,8 @@ private:
     int AppliqueAction(ActionEnCours const& action);
     int AppliqueDifference(ActionEnCours const& action);
     int AppliqueCreeFichier(ActionEnCours const& action);
+    // The patcher on the action's file, from `ancien`; its result code (18: the header lies
+    // about the new size, 999: it threw).
+    int Patche(ActionEnCours const& action, QByteArray const& ancien);
     void Termine(int code);
 };
