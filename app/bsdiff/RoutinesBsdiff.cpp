@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -418,6 +420,26 @@ public:
                 i = j + 1;
             }
         }
+        CherchePeriodesLongues(d, n);
+    }
+
+    // The stretch of a period above kPeriodeMax that holds position x and ends last: its end and
+    // period; false when there is none.
+    bool Longue(int64_t x, int64_t& fin, int& periode) const
+    {
+        auto it = std::upper_bound(longues.begin(), longues.end(), x,
+                                   [](int64_t v, const Longue_& r) { return v < r.debut; });
+        fin = -1;
+        for (int k = 0; k < 4 && it != longues.begin(); ++k)
+        {
+            --it;
+            if (x < it->fin && it->fin > fin)
+            {
+                fin = it->fin;
+                periode = it->periode;
+            }
+        }
+        return fin >= 0;
     }
 
     // End of the stretch of period p that holds position x, or -1. Stretches of one period
@@ -434,8 +456,49 @@ public:
         return x < it->second ? it->second : -1;
     }
 
+    static constexpr int kPeriodeLongueMax = 128;
+
 private:
+    struct Longue_
+    {
+        int64_t debut, fin;
+        int periode;
+    };
+
+    // Longer periods, found window by window: the smallest period of each window of
+    // kLongueurMin bytes (from its prefix function), and a window with two turns of one is
+    // followed to the end of its stretch. Each byte is looked at a bounded number of times.
+    void CherchePeriodesLongues(const unsigned char* d, int64_t n)
+    {
+        constexpr int kFenetre = static_cast<int>(kLongueurMin);
+        int pi[kFenetre];
+        for (int64_t x = 0; x + kFenetre <= n;)
+        {
+            const unsigned char* w = d + x;
+            pi[0] = 0;
+            for (int i = 1; i < kFenetre; ++i)
+            {
+                int k = pi[i - 1];
+                while (k > 0 && w[i] != w[k])
+                    k = pi[k - 1];
+                pi[i] = k + (w[i] == w[k] ? 1 : 0);
+            }
+            const int periode = kFenetre - pi[kFenetre - 1];
+            if (periode <= kPeriodeMax || periode > kPeriodeLongueMax)
+            {
+                x += kFenetre / 2;
+                continue;
+            }
+            int64_t fin = x + kFenetre;
+            while (fin < n && d[fin] == d[fin - periode])
+                ++fin;
+            longues.push_back({x, fin, periode});
+            x = std::max(x + kFenetre / 2, fin - kFenetre / 2);
+        }
+    }
+
     std::vector<std::pair<int64_t, int64_t>> plages[kPeriodeMax];
+    std::vector<Longue_> longues;
 };
 
 struct Donnees
@@ -454,6 +517,18 @@ inline int64_t Saut(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, 
         return 0;
     const int64_t finB = b.plages.FinDe(p, ob + i);
     if (finB - (ob + i) < p || std::memcmp(a.octets + oa + i, b.octets + ob + i, static_cast<size_t>(p)) != 0)
+        return 0;
+    return std::min(finA - oa, finB - ob) - i;
+}
+
+// The same for the longer periods.
+inline int64_t SautLong(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int64_t i)
+{
+    int64_t finA = 0, finB = 0;
+    int pA = 0, pB = 0;
+    if (!a.plages.Longue(oa + i, finA, pA) || finA - (oa + i) < pA || !b.plages.Longue(ob + i, finB, pB) ||
+        pB != pA || finB - (ob + i) < pA ||
+        std::memcmp(a.octets + oa + i, b.octets + ob + i, static_cast<size_t>(pA)) != 0)
         return 0;
     return std::min(finA - oa, finB - ob) - i;
 }
@@ -490,7 +565,7 @@ int64_t Prefixe(const Donnees& a, int64_t oa, const Donnees& b, int64_t ob, int6
             return i;
         }
         // A long match so far: perhaps two periodic stretches.
-        int64_t saut = 0;
+        int64_t saut = SautLong(a, oa, b, ob, i);
         for (int p = 2; p <= Plages::kPeriodeMax; ++p)
             saut = std::max(saut, Saut(a, oa, b, ob, i, p));
         i += saut;
@@ -517,8 +592,11 @@ inline uint64_t Tete(const unsigned char* d, int64_t n)
 
 template <class Indice> std::vector<Etape> PremiersPas(const Indice* I, const Donnees& ancien)
 {
-    constexpr int kNiveaux = 14;
-    std::vector<Etape> table(size_t(1) << kNiveaux, Etape{0, 0});
+    // 18 levels (4 MiB) for the largest files, fewer for small ones.
+    int niveaux = 1;
+    while (niveaux < 18 && (int64_t(1) << (niveaux + 7)) < ancien.taille)
+        ++niveaux;
+    std::vector<Etape> table(size_t(1) << niveaux, Etape{0, 0});
     struct Noeud
     {
         size_t k;
@@ -788,6 +866,17 @@ private:
 // Differs running at once in this process: the threads that search ahead share the cores.
 std::atomic<int> gDiffersActifs{0};
 
+// Search helpers only where the searches are many and slow.
+bool AvecAides(int64_t tailleAncien, int64_t tailleNouveau)
+{
+    return tailleNouveau >= (int64_t(4) << 20) && tailleAncien >= (int64_t(1) << 20);
+}
+
+int NombreAides()
+{
+    return std::max(0, std::min(static_cast<int>(std::thread::hardware_concurrency()) - 1, 15));
+}
+
 // The searches of the scan, run ahead on other threads. A search depends only on its position
 // in the new file, and the scan asks for runs of consecutive positions: while it walks one run,
 // helpers search the next positions, and the scan takes their results in order (or searches
@@ -798,8 +887,15 @@ public:
     Devin(const Indice* I, const Donnees& ancien, const Donnees& nouveau, int fils)
         : I(I), ancien(ancien), nouveau(nouveau), pas(PremiersPas(I, ancien)), cases(kFenetre)
     {
-        for (int k = 0; k < fils; ++k)
-            aides.emplace_back([this, k] { Aide(k); });
+        // Fewer helpers when the system gives no more threads: the results stay the same.
+        try
+        {
+            for (int k = 0; k < fils; ++k)
+                aides.emplace_back([this, k] { Aide(k); });
+        }
+        catch (const std::system_error&)
+        {
+        }
     }
 
     ~Devin()
@@ -973,17 +1069,14 @@ struct DifferActif
 // Walks the new data and hands the control triples, the diff bytes and the extra bytes to their
 // three streams.
 template <class Indice>
-void Balaye(const Indice* I, const unsigned char* ancien, int64_t tailleAncien, const unsigned char* nouveau,
-            int64_t tailleNouveau, Flux& controle, Flux& diff, Flux& extra)
+void Balaye(const Indice* I, const Donnees& dAncien, const Donnees& dNouveau, Flux& controle, Flux& diff,
+            Flux& extra)
 {
-    const Donnees dAncien{ancien, tailleAncien, Plages(ancien, tailleAncien)};
-    const Donnees dNouveau{nouveau, tailleNouveau, Plages(nouveau, tailleNouveau)};
-    // Helpers only where the searches are many and slow.
-    const int coeurs = static_cast<int>(std::thread::hardware_concurrency());
-    const int fils = tailleNouveau >= (int64_t(4) << 20) && tailleAncien >= (int64_t(1) << 20)
-                         ? std::max(0, std::min(coeurs - 1, 15))
-                         : 0;
-    Devin<Indice> devin(I, dAncien, dNouveau, fils);
+    const unsigned char* const ancien = dAncien.octets;
+    const int64_t tailleAncien = dAncien.taille;
+    const unsigned char* const nouveau = dNouveau.octets;
+    const int64_t tailleNouveau = dNouveau.taille;
+    Devin<Indice> devin(I, dAncien, dNouveau, AvecAides(tailleAncien, tailleNouveau) ? NombreAides() : 0);
     int64_t scan = 0, lg = 0, pos = 0;
     int64_t dernierScan = 0, dernierePos = 0, dernierDecalage = 0;
     auto concordeAvant = [&](int64_t j)
@@ -1130,24 +1223,64 @@ struct FermeFichier
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
+// Runs a piece of work on a thread of its own (inline when it is small), and gives back its
+// exception, if any, when waited for; always waited for before it goes.
+class EnFond
+{
+public:
+    template <class F> EnFond(bool aPart, F travail)
+    {
+        auto enveloppe = [this, travail]
+        {
+            try
+            {
+                travail();
+            }
+            catch (...)
+            {
+                echec = std::current_exception();
+            }
+        };
+        if (aPart)
+            fil = std::thread(enveloppe);
+        else
+            enveloppe();
+    }
+    ~EnFond()
+    {
+        if (fil.joinable())
+            fil.join();
+    }
+    EnFond(const EnFond&) = delete;
+    EnFond& operator=(const EnFond&) = delete;
+
+    void Attends()
+    {
+        if (fil.joinable())
+            fil.join();
+        if (echec)
+            std::rethrow_exception(echec);
+    }
+
+private:
+    std::thread fil;
+    std::exception_ptr echec;
+};
+
 template <class Indice>
-void Ecris(const Indice* I, const Octets& ancien, int64_t tailleAncien, const char* cheminNouveau,
+void Ecris(const Indice* I, const Donnees& dAncien, Octets& nouveau, const Donnees& dNouveau,
            const char* cheminPatch)
 {
-    Octets nouveau;
-    int64_t tailleNouveau = 0;
-    if (!detail::LisFichierEntier(cheminNouveau, nouveau, tailleNouveau))
-        Echoue(true, "%s", cheminNouveau);
-
     std::unique_ptr<FILE, FermeFichier> patch(std::fopen(cheminPatch, "w+be"));
     if (!patch)
         Echoue(true, "%s", cheminPatch);
 
     // The three streams are compressed while the scan makes them; a small file is not worth the
     // threads.
+    const int64_t tailleNouveau = dNouveau.taille;
     const bool enParallele = tailleNouveau >= (int64_t(4) << 20);
     Flux controle(false), diff(enParallele), extra(enParallele);
-    Balaye(I, ancien.get(), tailleAncien, nouveau.get(), tailleNouveau, controle, diff, extra);
+    Balaye(I, dAncien, dNouveau, controle, diff, extra);
     nouveau.reset();
     controle.Termine();
     diff.Termine();
@@ -1170,6 +1303,27 @@ void Ecris(const Indice* I, const Octets& ancien, int64_t tailleAncien, const ch
         Echoue(true, "fclose");
 }
 
+template <class Indice>
+void TrieEtEcris(Octets& ancien, int64_t tailleAncien, Octets& nouveau, int64_t tailleNouveau,
+                 const char* cheminPatch)
+{
+    Grand<Indice> I = ReserveGrand<Indice>(tailleAncien + 1);
+    if (!I)
+        Echoue(true, nullptr);
+    // The periodic stretches of both files are found while the suffix array is sorted.
+    std::unique_ptr<Plages> plagesAncien, plagesNouveau;
+    const bool grands = tailleAncien + tailleNouveau >= (int64_t(4) << 20);
+    EnFond fondAncien(grands, [&] { plagesAncien.reset(new Plages(ancien.get(), tailleAncien)); });
+    EnFond fondNouveau(grands, [&] { plagesNouveau.reset(new Plages(nouveau.get(), tailleNouveau)); });
+    if (!ConstruisTableauSuffixes(ancien.get(), tailleAncien, I.get()))
+        Echoue(true, nullptr);
+    fondAncien.Attends();
+    fondNouveau.Attends();
+    const Donnees dAncien{ancien.get(), tailleAncien, std::move(*plagesAncien)};
+    const Donnees dNouveau{nouveau.get(), tailleNouveau, std::move(*plagesNouveau)};
+    Ecris(I.get(), dAncien, nouveau, dNouveau, cheminPatch);
+}
+
 void DiffereOuEchoue(const char* cheminAncien, const char* cheminNouveau, const char* cheminPatch)
 {
     const DifferActif actif;
@@ -1183,22 +1337,16 @@ void DiffereOuEchoue(const char* cheminAncien, const char* cheminNouveau, const 
     }
     else if (!detail::LisFichierEntier(cheminAncien, ancien, tailleAncien))
         Echoue(true, "%s", cheminAncien);
+    Octets nouveau;
+    int64_t tailleNouveau = 0;
+    if (!detail::LisFichierEntier(cheminNouveau, nouveau, tailleNouveau))
+        Echoue(true, "%s", cheminNouveau);
 
     // 32-bit entries while every index fits: half the memory, and a faster search.
     if (tailleAncien < INT32_MAX)
-    {
-        Grand<int32_t> I = ReserveGrand<int32_t>(tailleAncien + 1);
-        if (!I || !ConstruisTableauSuffixes(ancien.get(), tailleAncien, I.get()))
-            Echoue(true, nullptr);
-        Ecris(I.get(), ancien, tailleAncien, cheminNouveau, cheminPatch);
-    }
+        TrieEtEcris<int32_t>(ancien, tailleAncien, nouveau, tailleNouveau, cheminPatch);
     else
-    {
-        Grand<int64_t> I = ReserveGrand<int64_t>(tailleAncien + 1);
-        if (!I || !ConstruisTableauSuffixes(ancien.get(), tailleAncien, I.get()))
-            Echoue(true, nullptr);
-        Ecris(I.get(), ancien, tailleAncien, cheminNouveau, cheminPatch);
-    }
+        TrieEtEcris<int64_t>(ancien, tailleAncien, nouveau, tailleNouveau, cheminPatch);
 }
 
 } // namespace
@@ -1224,10 +1372,14 @@ bool ConstruisTableauSuffixes(const unsigned char* old, int64_t oldsize, int64_t
 int64_t PicMemoire(int64_t tailleAncien, int64_t tailleNouveau)
 {
     const int64_t indice = tailleAncien < INT32_MAX ? 4 : 8;
-    // Old data, suffix array, new data, diff and extra buffers, a bzip2 writer and the
-    // periodic stretches (at most one pair of numbers per 256 bytes and period).
-    return tailleAncien * (1 + indice) + tailleNouveau * 3 + (tailleAncien + tailleNouveau) / 4 +
-           (int64_t(16) << 20);
+    // Old data, suffix array, new data, the compressed streams (at most about the new size) and
+    // three bzip2 writers, the periodic stretches (at most one pair of numbers per 256 bytes and
+    // period), the search table; the stacks of the search helpers.
+    int64_t pic = tailleAncien * (1 + indice) + tailleNouveau * 2 + (tailleAncien + tailleNouveau) / 4 +
+                  (int64_t(32) << 20);
+    if (AvecAides(tailleAncien, tailleNouveau))
+        pic += NombreAides() * (int64_t(8) << 20);
+    return pic;
 }
 
 bool Differe(const char* ancien, const char* nouveau, const char* patch, std::string* erreur)
@@ -1249,6 +1401,11 @@ bool Differe(const char* ancien, const char* nouveau, const char* patch, std::st
             char tampon[256];
             *erreur = strerror_r(ENOMEM, tampon, sizeof tampon);
         }
+    }
+    catch (const std::exception& exception) // a thread the system would not give
+    {
+        if (erreur)
+            *erreur = exception.what();
     }
     return false;
 }

@@ -2,9 +2,9 @@
 // folder, which is also the tool's temporary folder (TMPDIR), so nothing is written elsewhere.
 
 #include "app/application/ApplicateurMiseAJourThreadTraitement.h"
-#include "tests/commun/OutilsTests.h"
 #include "app/paquet/ControleurMiseAJour.h"
 #include "core/systeme/Crc32.h"
+#include "tests/commun/OutilsTests.h"
 
 #include "tests/outil/DonneesEssai.h"
 
@@ -414,7 +414,8 @@ TEST_F(GenerationE2e, ArbresCompletsRapportPaquetEtApplication)
     EXPECT_EQ(Contenu(temporaire), QStringList({"Maj-9.0-9.1/", "Maj-9.0-9.1/reste-d-avant"}))
         << "the run's own work folder is removed";
 
-    QByteArray const golden = LisFichier(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/fixtures/rapport-generation.txt"));
+    QByteArray const golden =
+        LisFichier(QStringLiteral(RAVAUDEUR_DOSSIER_TESTS "/fixtures/rapport-generation.txt"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(LignesComparables(r.sortie).join('\n').toStdString(),
               LignesComparables(golden).join('\n').toStdString());
@@ -559,8 +560,8 @@ TEST_F(GenerationE2e, RacineParUnLienEtSortiesRelatives)
     ASSERT_EQ(r.statut, 0) << r.erreurs.toStdString();
     EXPECT_TRUE(r.sortie.contains("| Difference | sous/a  ")) << r.sortie.toStdString();
     ControleurMiseAJour modele;
-    ASSERT_TRUE(
-        LisPaquet(modele, LisFichier(temporaire + "/relatif.controle"), LisFichier(temporaire + "/relatif.donnees")));
+    ASSERT_TRUE(LisPaquet(modele, LisFichier(temporaire + "/relatif.controle"),
+                          LisFichier(temporaire + "/relatif.donnees")));
     ASSERT_EQ(modele.listeActions.size(), 1u);
     EXPECT_EQ(QString(modele.listeActions.front().chemin), QStringLiteral("sous/a"));
 }

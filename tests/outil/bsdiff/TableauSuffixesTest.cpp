@@ -1,8 +1,8 @@
 // The fast suffix sort of the differ against the reference qsufsort, and the differ's patches
 // against the bytes it gave before the sort was replaced.
 
-#include "tests/outil/bsdiff/OutilsTestBsdiff.h"
 #include "tests/commun/OutilsTests.h"
+#include "tests/outil/bsdiff/OutilsTestBsdiff.h"
 
 #include "app/bsdiff/RoutinesBsdiff.h"
 #include "core/systeme/Crc32.h"
@@ -151,6 +151,37 @@ TEST(TableauSuffixes, GrandPatchInchange)
     const auto crc = static_cast<std::uint32_t>(crc32(
         0, reinterpret_cast<const unsigned char*>(patch.constData()), static_cast<unsigned>(patch.size())));
     EXPECT_EQ(crc, 0x5b87390u) << "0x" << std::hex << crc;
+}
+
+// Periodic data of longer periods, where the comparisons jump over the periodic stretches: the
+// same patches as when they compared byte by byte.
+TEST(TableauSuffixes, PeriodesLonguesPatchsInchanges)
+{
+    struct Cas
+    {
+        int periode;
+        std::uint32_t attendu;
+    } const cas[] = {{9, 0xedaff483u},   {13, 0x69f7ada3u},  {31, 0xff34f2b1u},  {64, 0x59b3c52eu},
+                     {100, 0x9e71c8a1u}, {128, 0x4789e5f2u}, {129, 0xc7dbc957u}, {300, 0x112adeefu}};
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    std::mt19937_64 alea(31);
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.periode);
+        QByteArray motif = Aleatoire(alea, c.periode, 256);
+        QByteArray ancien = motif.repeated(40000 / c.periode + 1).left(40000);
+        ancien += Aleatoire(alea, 3000, 256) + motif.repeated(3);
+        const QByteArray nouveau = Modifie(alea, ancien, 8, 1);
+        Ecris(dossier.filePath("ancien"), ancien);
+        Ecris(dossier.filePath("nouveau"), nouveau);
+        Differe(dossier.filePath("ancien"), dossier.filePath("nouveau"), dossier.filePath("patch"));
+        const QByteArray patch = LisFichier(dossier.filePath("patch"));
+        const auto crc =
+            static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const unsigned char*>(patch.constData()),
+                                             static_cast<unsigned>(patch.size())));
+        EXPECT_EQ(crc, c.attendu) << "0x" << std::hex << crc;
+    }
 }
 
 } // namespace
