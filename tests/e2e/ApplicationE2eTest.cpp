@@ -167,6 +167,9 @@ protected:
         EcrisFaux(base + QStringLiteral("/demandeurs"),
                   {"gksudo", "gksu", "gtksu", "gnomesu", "kdesu", "kdesudo", "beesu"},
                   QStringLiteral("/mnt/journal/demandeur.log"));
+        ResultatEspace const essai = LanceDansUnEspaceDeMontage(Montages(), QStringLiteral("/bin/true"), {});
+        if (!essai.lance)
+            GTEST_SKIP() << essai.raison.toStdString();
         sorties = QStringLiteral(RAVAUDEUR_SORTIES_E2E "/") +
                   QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
         QDir(sorties).removeRecursively();
@@ -289,16 +292,22 @@ protected:
 
     // The tool started in its namespaces by 'script' (run by sh, $0 the tool), on a thread of its
     // own, so that the test can answer its dialogs meanwhile.
-    void Lance(QString const& script, QStringList const& arguments, QProcessEnvironment const& env)
+    std::vector<Montage> Montages() const
     {
-        std::vector<Montage> const montages = {
+        return {
             {Montage::kLien, base, QStringLiteral("/mnt")},
             {Montage::kLien, base + QStringLiteral("/opt"), QStringLiteral("/opt")},
             {Montage::kLien, base + QStringLiteral("/vartmp"), QStringLiteral("/var/tmp")},
             {Montage::kLien, base + QStringLiteral("/applications"),
              QStringLiteral("/usr/share/applications")},
-            {Montage::kLien, base + QStringLiteral("/tmp"), QStringLiteral("/tmp")},
+            // Laid over, not bound: the build (and so the tool) may itself live under "/tmp".
+            {Montage::kSuperposition, base + QStringLiteral("/tmp"), QStringLiteral("/tmp")},
         };
+    }
+
+    void Lance(QString const& script, QStringList const& arguments, QProcessEnvironment const& env)
+    {
+        std::vector<Montage> const montages = Montages();
         QStringList const commande =
             QStringList{
                 "--pid", "--fork", "--mount-proc", "sh", "-c", script, QStringLiteral(RAVAUDEUR_EXECUTABLE)} +
