@@ -8,6 +8,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <pthread.h>
+#include <setjmp.h>
+#include <signal.h>
 
 #include <cstring>
 #include <mutex>
@@ -23,8 +26,14 @@ int IgnoreErreurX(Display*, XErrorEvent*)
 {
     return 0;
 }
+// Set while this thread opens a connection of ours: Xlib reads the root window's resources inside
+// XOpenDisplay, before a connection exists to which an exit handler could be given.
+thread_local sigjmp_buf* tOuvertureEnCours = nullptr;
+
 int IgnoreRuptureX(Display*)
 {
+    if (tOuvertureEnCours)
+        siglongjmp(*tOuvertureEnCours, 1);
     return 0;
 }
 void NeQuittePas(Display*, void*) {}
@@ -46,6 +55,41 @@ void InstalleGestionnaireErreurs()
                    });
 }
 
+// A write to a server that has gone away raises SIGPIPE, which ends the process. While one of our
+// connections lives, SIGPIPE is held back in the calling thread, and one raised meanwhile is
+// consumed before the thread's mask is put back.
+class StSigPipeRetenu
+{
+public:
+    StSigPipeRetenu()
+    {
+        sigemptyset(&sigpipe_);
+        sigaddset(&sigpipe_, SIGPIPE);
+        sigset_t enAttente;
+        sigpending(&enAttente);
+        dejaEnAttente_ = sigismember(&enAttente, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &sigpipe_, &ancien_);
+    }
+    ~StSigPipeRetenu()
+    {
+        sigset_t enAttente;
+        sigpending(&enAttente);
+        if (!dejaEnAttente_ && sigismember(&enAttente, SIGPIPE) == 1)
+        {
+            const timespec immediat{0, 0};
+            sigtimedwait(&sigpipe_, nullptr, &immediat);
+        }
+        pthread_sigmask(SIG_SETMASK, &ancien_, nullptr);
+    }
+    StSigPipeRetenu(const StSigPipeRetenu&) = delete;
+    StSigPipeRetenu& operator=(const StSigPipeRetenu&) = delete;
+
+private:
+    sigset_t sigpipe_;
+    sigset_t ancien_;
+    bool dejaEnAttente_ = false;
+};
+
 // A connection of our own to the DISPLAY of the environment, closed on every path.
 class Connexion
 {
@@ -53,7 +97,18 @@ public:
     Connexion()
     {
         InstalleGestionnaireErreurs();
+        sigjmp_buf retour;
+        if (sigsetjmp(retour, 0) != 0)
+        {
+            // The server went away while the connection was being set up; that half-made
+            // connection is left behind, as closing it would fail the same way.
+            tOuvertureEnCours = nullptr;
+            affichage_ = nullptr;
+            return;
+        }
+        tOuvertureEnCours = &retour;
         affichage_ = XOpenDisplay(nullptr);
+        tOuvertureEnCours = nullptr;
         if (affichage_)
             XSetIOErrorExitHandler(affichage_, NeQuittePas, nullptr);
     }
@@ -69,6 +124,7 @@ public:
     Display* operator*() const { return affichage_; }
 
 private:
+    StSigPipeRetenu sigpipe_; // first: held back until the connection is closed
     Display* affichage_ = nullptr;
 };
 

@@ -328,8 +328,8 @@ TEST_F(X11, FenetreDisparueNeTerminePasLeProcessus)
     EXPECT_GT(trouvees, 0);
 }
 
-// The server killed while the routines walk a large tree: calls already under way fail, later
-// ones find no display, and the process goes on.
+// The server killed while the routines walk a large tree or open their connections: calls under
+// way fail, and the process goes on.
 TEST_F(X11, ServeurQuiDisparaitNeTerminePasLeProcessus)
 {
     for (int i = 0; i < 100; ++i)
@@ -350,7 +350,7 @@ TEST_F(X11, ServeurQuiDisparaitNeTerminePasLeProcessus)
         [serveur]
         {
             QThread::msleep(50);
-            ::kill(serveur, SIGKILL);
+            ::kill(serveur, SIGTERM); // SIGTERM: the server still removes its lock and socket
         });
     // Until the routines see the server gone (the kill usually lands inside the first walk).
     QElapsedTimer garde;
@@ -362,13 +362,14 @@ TEST_F(X11, ServeurQuiDisparaitNeTerminePasLeProcessus)
         TrouvePremiereFenetreAvecNom(UniChaine(QStringLiteral("Absente")), trouvee);
         DonneInfoFenetre(geree);
         SouleveFenetre(geree, true);
+        // Short calls too, so that the server also dies while a connection is being opened.
+        for (int i = 0; i < 20; ++i)
+            TrouvePidPourFenetre(geree);
         disparu = TrouvePidPourFenetre(geree) == -1 && !FenetreExiste(geree);
     }
     tueur.join();
-    ASSERT_TRUE(disparu) << "the server was not stopped";
-    unsigned long active = 0xBEEF;
-    EXPECT_FALSE(TrouveFenetreActive(active));
-    EXPECT_EQ(active, 0xBEEFul);
+    // Nothing is asked afterwards: another test's server may take the freed display number.
+    EXPECT_TRUE(disparu) << "the server was not stopped";
 }
 
 TEST(X11SansAffichage, ReponsesVides)

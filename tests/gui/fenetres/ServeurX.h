@@ -18,12 +18,41 @@ class ServeurX
 public:
     explicit ServeurX(bool avecGestionnaire = false)
     {
-        // -displayfd 1: the server writes the display number it took on its standard output.
-        xvfb_.setProgram(QStringLiteral("Xvfb"));
-        xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("1280x1024x24")});
-        xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
+        // A server that cannot be reached once started is replaced by a new one.
+        for (int essai = 0; essai < 5 && affichage_.isEmpty(); ++essai)
+        {
+            Arrete(xvfb_);
+            Demarre();
+        }
+        if (affichage_.isEmpty())
+            return;
+        variable_.reset(new VariableTemporaire("DISPLAY", affichage_));
+        if (avecGestionnaire && !DemarreGestionnaire())
+            affichage_.clear();
+    }
+
+    ~ServeurX()
+    {
+        Arrete(openbox_);
+        Arrete(xvfb_);
+    }
+
+    bool Pret() const { return !affichage_.isEmpty(); }
+    QByteArray Affichage() const { return affichage_; }
+    qint64 PidServeur() const { return xvfb_.processId(); }
+
+private:
+    // -displayfd 1: the server writes the display number it took on its standard output.
+    // -noreset: the server would reset (and refuse connections for a moment) each time its last
+    // client leaves, and every routine call is a client that comes and goes.
+    void Demarre()
+    {
+        // setpriv: the server ends with this process, even when a test dies before its destructor.
+        xvfb_.setProgram(QStringLiteral("setpriv"));
+        xvfb_.setArguments({QStringLiteral("--pdeathsig"), QStringLiteral("TERM"), QStringLiteral("--"),
+                            QStringLiteral("Xvfb"), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
+                            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24")});
         xvfb_.setStandardErrorFile(QProcess::nullDevice());
         xvfb_.start();
         if (!xvfb_.waitForStarted(20000))
@@ -34,38 +63,32 @@ public:
         numero = numero.trimmed();
         if (numero.isEmpty())
             return;
-        affichage_ = ":" + numero;
-        variable_.reset(new VariableTemporaire("DISPLAY", affichage_));
-        if (avecGestionnaire && !DemarreGestionnaire())
-            affichage_.clear();
-    }
-
-    ~ServeurX()
-    {
-        for (QProcess* processus : {&openbox_, &xvfb_})
+        const QByteArray affichage = ":" + numero;
+        if (Display* connexion = XOpenDisplay(affichage.constData()))
         {
-            if (processus->state() != QProcess::NotRunning)
-            {
-                processus->terminate();
-                if (!processus->waitForFinished(10000))
-                {
-                    processus->kill();
-                    processus->waitForFinished(10000);
-                }
-            }
+            XCloseDisplay(connexion);
+            affichage_ = affichage;
         }
     }
 
-    bool Pret() const { return !affichage_.isEmpty(); }
-    QByteArray Affichage() const { return affichage_; }
-    qint64 PidServeur() const { return xvfb_.processId(); }
+    static void Arrete(QProcess& processus)
+    {
+        if (processus.state() == QProcess::NotRunning)
+            return;
+        processus.terminate();
+        if (!processus.waitForFinished(10000))
+        {
+            processus.kill();
+            processus.waitForFinished(10000);
+        }
+    }
 
-private:
     // openbox announces itself on the root window once it manages the screen.
     bool DemarreGestionnaire()
     {
-        openbox_.setProgram(QStringLiteral("openbox"));
-        openbox_.setArguments({QStringLiteral("--sm-disable")});
+        openbox_.setProgram(QStringLiteral("setpriv"));
+        openbox_.setArguments({QStringLiteral("--pdeathsig"), QStringLiteral("TERM"), QStringLiteral("--"),
+                               QStringLiteral("openbox"), QStringLiteral("--sm-disable")});
         openbox_.setStandardOutputFile(QProcess::nullDevice());
         openbox_.setStandardErrorFile(QProcess::nullDevice());
         openbox_.start();

@@ -1,6 +1,6 @@
 // Under a real window manager (the DISPLAY of the environment, platform xcb): two windows, the
-// second one in front; brings the first to the front, once through the widget form and once
-// through the native-handle form, and checks through Xlib that its frame lies above the other's
+// second one in front; brings the first to the front through the native-handle form, then the
+// second one through the widget form, and checks through Xlib that its frame lies above the other's
 // and that it has the input focus. Prints "ok" or what went wrong; exit status 0 only for "ok".
 
 #include "gui/fenetres/RoutinesFenetre.h"
@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -52,12 +53,12 @@ Window Cadre(Display* connexion, Window fenetre)
     }
 }
 
-// `haut`'s frame lies above `bas`'s frame and `haut` has the focus.
-bool EnAvant(Window haut, Window bas)
+// Empty when `haut`'s frame lies above `bas`'s frame and `haut` has the focus; else what is seen.
+std::string Ecart(Window haut, Window bas)
 {
     Display* connexion = XOpenDisplay(nullptr);
     if (!connexion)
-        return false;
+        return "no display";
     const Window cadreHaut = Cadre(connexion, haut);
     const Window cadreBas = Cadre(connexion, bas);
     Window racine = 0;
@@ -82,7 +83,20 @@ bool EnAvant(Window haut, Window bas)
     int retour = 0;
     XGetInputFocus(connexion, &focus, &retour);
     XCloseDisplay(connexion);
-    return rangHaut > rangBas && rangBas >= 0 && focus == haut;
+    if (rangHaut > rangBas && rangBas >= 0 && focus == haut)
+        return std::string();
+    return "frames at " + std::to_string(rangHaut) + " and " + std::to_string(rangBas) + ", focus " +
+           std::to_string(focus) + " instead of " + std::to_string(haut);
+}
+
+// Waits until `haut` is in front; prints what was seen last when it never is.
+bool AttendsEnAvant(Window haut, Window bas, const char* etape)
+{
+    std::string ecart;
+    if (Attends([&] { return (ecart = Ecart(haut, bas)).empty(); }))
+        return true;
+    std::printf("%s: %s\n", etape, ecart.c_str());
+    return false;
 }
 } // namespace
 
@@ -106,25 +120,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    RoutinesFenetre::MetsFenetreEnAvantPlanEtActive(&seconde);
-    if (!Attends([&] { return EnAvant(idSeconde, idPremiere); }))
-    {
-        std::printf("widget form: the second window is not in front\n");
+    // The manager focuses a new window: the second one, shown last, comes first.
+    if (!AttendsEnAvant(idSeconde, idPremiere, "new second window"))
         return 1;
-    }
-    RoutinesFenetre::MetsFenetreEnAvantPlanEtActive(&premiere);
-    if (!Attends([&] { return EnAvant(idPremiere, idSeconde); }))
-    {
-        std::printf("widget form: the first window is not in front\n");
-        return 1;
-    }
     // The handle form alone: only the X11 routines act.
-    RoutinesFenetre::MetsFenetreEnAvantPlanEtActive(static_cast<unsigned long long>(idSeconde));
-    if (!Attends([&] { return EnAvant(idSeconde, idPremiere); }))
-    {
-        std::printf("handle form: the second window is not in front\n");
+    RoutinesFenetre::MetsFenetreEnAvantPlanEtActive(static_cast<unsigned long long>(idPremiere));
+    if (!AttendsEnAvant(idPremiere, idSeconde, "handle form, first window"))
         return 1;
-    }
+    // The widget form last: Qt's own activation request may reach the manager after the X11
+    // routines have acted, which is harmless only while no later step names another window.
+    RoutinesFenetre::MetsFenetreEnAvantPlanEtActive(&seconde);
+    if (!AttendsEnAvant(idSeconde, idPremiere, "widget form, second window"))
+        return 1;
     std::printf("ok\n");
     return 0;
 }

@@ -1,5 +1,6 @@
-// Makes windows named "Remous" (with children, a process id and WM_STATE) come and go on the
-// display of the environment until it is killed; prints one line once the first ones exist.
+// Makes windows named "Remous" (with children, a process id and WM_STATE) come and go, above one
+// that stays, on the display of the environment until it is killed; prints one line once the
+// first ones exist.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -20,6 +21,10 @@ int main()
     const Atom etat = XInternAtom(connexion, "WM_STATE", False);
     const Atom pid = XInternAtom(connexion, "_NET_WM_PID", False);
     const long valeurPid = long(getpid());
+    // One window stays, under all the others, so that a search always ends on a "Remous".
+    const Window stable = XCreateSimpleWindow(connexion, racine, 0, 0, 40, 30, 0, 0, 0);
+    XStoreName(connexion, stable, "Remous stable");
+    XMapWindow(connexion, stable);
     bool annonce = false;
     for (;;)
     {
