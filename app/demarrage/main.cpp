@@ -116,8 +116,13 @@ int Lance(int argc, char** argv)
     {
         // The same run again as root, through the desktop's root requester; this one does not wait.
         QString const paquet = QFileInfo(arguments.at(1)).absoluteFilePath();
-        if (RoutinesGeneralesGuiLinux::ExecuteCommandeEnRoot(QCoreApplication::applicationFilePath(),
-                                                             QStringList{paquet}) > 0)
+        // Qt answers "/proc/<pid>/exe" when this user cannot see the folder the tool lies in: that
+        // name would point to another process by the time root runs it. The link's own target
+        // is the tool's path.
+        QString outil = QCoreApplication::applicationFilePath();
+        if (outil.isEmpty() || outil.startsWith(QLatin1String("/proc/")))
+            outil = RoutinesGeneralesNoyauLinux::DonneNomBinaire(0);
+        if (RoutinesGeneralesGuiLinux::ExecuteCommandeEnRoot(outil, QStringList{paquet}) > 0)
             return 0;
         DAlerte(nullptr, DAlerteInfo(DAlerteInfo::kDialogueAlerte,
                                      _Tr(gLocalePourScribane,
