@@ -6,6 +6,7 @@
 #include "core/systeme/RoutinesGeneralesNoyauLinux.h"
 #include "core/traduction/Langues.h"
 #include "core/traduction/Traduction.h"
+#include "core/vqz/ChaineN.h"
 #include "gui/dialogue/StockageReponse.h"
 #include "gui/init/RessourcesGui.h"
 #include "gui/style/ModulateurFont.h"
@@ -108,6 +109,7 @@ QString InitialisationsCommunes::DonneEtatDPICourant()
 void InitialisationsCommunes::AvantDeQuitter()
 {
     StockageReponse::LibereSingletons();
+    vqz::ChaineN::LibereConvertisseurPourCodage();
 }
 
 void InitLib()
