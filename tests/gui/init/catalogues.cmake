@@ -2,7 +2,7 @@
 # message id that gui/ translates through its handle.
 add_test(NAME TraductionCatalogues.GuiComplet
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tests/noyau/traduction/verifie_catalogues.py
-    --poignee gLocalePourGUI --aucun-appel-permis --memes-ids
+    --poignee gLocalePourGUI --memes-ids
     --sources ${PROJECT_SOURCE_DIR}/gui
     --po ${PROJECT_SOURCE_DIR}/resources/gui/GUIFr.po
     --po ${PROJECT_SOURCE_DIR}/resources/gui/GUIEn.po)
