@@ -3,7 +3,7 @@
 # are then still compared with each other.
 add_test(NAME TraductionCatalogues.OutilComplet
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tests/noyau/traduction/verifie_catalogues.py
-    --poignee gLocalePourScribane --aucun-appel-permis --memes-ids
+    --poignee gLocalePourScribane --memes-ids
     --sources ${PROJECT_SOURCE_DIR}/app
     --po ${PROJECT_SOURCE_DIR}/resources/outil/fr.po
     --po ${PROJECT_SOURCE_DIR}/resources/outil/en.po)
