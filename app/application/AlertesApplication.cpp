@@ -5,10 +5,6 @@
 
 #include <QApplication>
 
-#include <boost/locale/format.hpp>
-
-#include <sstream>
-
 int AfficheAlerteApplication(DAlerteInfo const& alerte)
 {
     // A box needs the graphical application object; the dialog library itself answers 0 off the
@@ -22,14 +18,7 @@ UniChaine FormateTexte(UniChaine const& motif, std::vector<std::string> const& v
 {
     try
     {
-        std::ostringstream flux;
-        if (gLocalePourScribane && gLocalePourScribane->first)
-            flux.imbue(*gLocalePourScribane->first);
-        boost::locale::format format{std::string(motif.PreteUTF8())};
-        for (std::string const& valeur : valeurs)
-            format % valeur;
-        flux << format;
-        return UniChaine(flux.str(), UniChaine::kCodageUTF8);
+        return FormateMotif(gLocalePourScribane, motif, valeurs);
     }
     catch (...)
     {

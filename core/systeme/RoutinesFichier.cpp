@@ -14,12 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <boost/locale/format.hpp>
-
 #include <cstdio>
 #include <cstring>
 #include <locale>
-#include <sstream>
 
 namespace
 {
@@ -132,10 +129,7 @@ bool LancerFichierEditeurParDefautDuSysteme(UniChaine const& chemin, bool averti
                                   "pour les fichiers de type {1}.");
         // The extension is an argument of the pattern, never part of it: a name holding "{"
         // stays text.
-        std::ostringstream flux;
-        flux.imbue(std::locale());
-        flux << (boost::locale::format(std::string(motif.PreteUTF8())) % extension.toUtf8().toStdString());
-        const UniChaine message(QString::fromUtf8(flux.str().c_str()));
+        const UniChaine message = FormateMotif(nullptr, motif, {extension.toUtf8().toStdString()});
         DAlerteDeleguay::DAlerteParDeleguay(
             DAlerteInfo(DAlerteInfo::kDialogueAlerte, message, UniChaine(), UniChaine()));
     }

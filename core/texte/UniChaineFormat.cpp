@@ -9,10 +9,7 @@
 #include <QLocale>
 #include <QString>
 
-#include <boost/locale/format.hpp>
-
 #include <cstdarg>
-#include <sstream>
 #include <string>
 
 namespace
@@ -327,9 +324,5 @@ UniChaine UniChaine::DonnePourcentageFormatay(double fraction, int decimales, bo
     UniChaine const nombre = DonneNombreFormatay(fraction * 100.0, decimales, elaguer, langue);
     // "{1}", a no-break space, "%": French keeps the space, the English catalog drops it.
     UniChaine const motif = _Tr(gLocalePourNoyau, "{1}\u00A0%");
-    std::ostringstream flux;
-    if (gLocalePourNoyau && gLocalePourNoyau->first)
-        flux.imbue(*gLocalePourNoyau->first);
-    flux << boost::locale::format(std::string(motif.PreteUTF8())) % std::string(nombre.PreteUTF8());
-    return UniChaine(flux.str(), kCodageUTF8);
+    return FormateMotif(gLocalePourNoyau, motif, {std::string(nombre.PreteUTF8())});
 }

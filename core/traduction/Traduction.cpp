@@ -3,6 +3,7 @@
 #include "core/init/RessourcesNoyau.h"
 #include "core/systeme/RoutinesGeneralesQt.h"
 
+#include <boost/locale/format.hpp>
 #include <boost/locale/generator.hpp>
 #include <boost/locale/gnu_gettext.hpp>
 #include <boost/locale/message.hpp>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <list>
 #include <memory>
+#include <sstream>
 
 typLocaleTraduction gLocalePourNoyau = nullptr;
 typLocaleTraduction gLocalePourScribane = nullptr;
@@ -168,4 +170,17 @@ vqz::ChaineN _TrNP(typLocaleTraduction locale, char const* singulier, char const
                    char const* contexte)
 {
     return vqz::ChaineN(__TrP(locale, singulier, pluriel, n, contexte), vqz::ChaineN::kCodageUTF8);
+}
+
+UniChaine FormateMotif(typLocaleTraduction locale, UniChaine const& motif,
+                       std::vector<std::string> const& valeurs)
+{
+    std::ostringstream flux;
+    if (locale && locale->first)
+        flux.imbue(*locale->first);
+    boost::locale::format format{std::string(motif.PreteUTF8())};
+    for (std::string const& valeur : valeurs)
+        format % valeur;
+    flux << format;
+    return UniChaine(flux.str(), UniChaine::kCodageUTF8);
 }

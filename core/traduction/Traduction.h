@@ -53,6 +53,12 @@ void _InitLocale(typLocaleTraduction* cible, typChargeurCatalogue chargeur, UniC
 // The core library's loader.
 void Prive_InitLocalePourTraduction();
 
+// `motif` with "{1}", "{2}"... filled in order with `valeurs` (UTF-8) by the locale library, in
+// the handle's locale (the global one when the handle is null). A pattern the formatter refuses
+// throws its exception.
+UniChaine FormateMotif(typLocaleTraduction locale, UniChaine const& motif,
+                       std::vector<std::string> const& valeurs);
+
 // Lookups. The ids, plural and context are NUL-terminated UTF-8 texts; a null context means
 // none. Without a catalog, or without an entry for that exact context and id, or with an empty
 // translation, the id itself comes back (for plurals: the singular for 1, else the plural).
